@@ -1,0 +1,60 @@
+#pragma once
+// The colour graphics adapter: one 16 KiB video memory shown either as 320x200 four-colour graphics
+// (two bits a pixel, even rows from offset 0, odd rows from 2000h) or as 80x25 text (character and
+// attribute bytes). Both modes share the memory, so writes of one mode land as bytes in the other.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace platform {
+
+inline constexpr std::size_t kVideoMemorySize = 16 * 1024;
+inline constexpr int kGraphicsWidth = 320;
+inline constexpr int kGraphicsHeight = 200;
+inline constexpr int kTextColumns = 80;
+inline constexpr int kTextRows = 25;
+inline constexpr int kGlyphSize = 8;
+inline constexpr int kTextPixelWidth = kTextColumns * kGlyphSize;  // 640
+inline constexpr int kTextPixelHeight = kTextRows * kGlyphSize;    // 200
+
+enum class VideoMode : uint8_t { Text, Graphics };
+
+std::span<uint8_t, kVideoMemorySize> VideoMemory();
+// Switches the mode; the switch clears the video memory. Traced as "mode text" / "mode graphics".
+void SetVideoMode(VideoMode mode);
+VideoMode CurrentVideoMode();
+
+// Graphics pixels (colour numbers 0-3); coordinates outside the screen are ignored / read as 0.
+uint8_t GetPixel(int x, int y);
+void PutPixel(int x, int y, uint8_t colour);
+
+// Text cells (column 0-79, row 0-24).
+uint8_t CellCharacter(int column, int row);
+uint8_t CellAttribute(int column, int row);
+
+// The hardware text cursor: the cell it blinks under, and whether it is shown at all.
+void SetTextCursor(int column, int row);
+void SetTextCursorVisible(bool visible);
+
+// The adapter's character set: 256 glyphs of 8 rows, bit 7 the leftmost pixel.
+const std::array<std::array<uint8_t, 8>, 256>& AdapterFont();
+
+// RGB of the sixteen text colours and of the four colours of graphics palette 0 (bright).
+uint32_t TextColourRgb(int colour);
+uint32_t GraphicsColourRgb(int colour);
+
+// One picture of the display: 320x200 in graphics mode, 640x200 in text mode, 0xAARRGGBB pixels.
+struct Frame {
+  int width = 0;
+  int height = 0;
+  std::array<uint32_t, kTextPixelWidth * kTextPixelHeight> pixels{};
+};
+// Blinking text and the cursor follow machine time: the adapter toggles them every 16 and 8 of its
+// 60 Hz frames.
+void RenderFrame(Frame& frame);
+void RenderFrame(Frame& frame, bool blink_on, bool cursor_on);
+
+void ResetDisplay();  // text mode, memory cleared
+
+}  // namespace platform

@@ -1,0 +1,27 @@
+#include "platform/host.h"
+
+#include "platform/runtime.h"
+
+namespace platform {
+namespace {
+
+// Used before a host is installed: there is nobody to type, so a key wait ends the run.
+class NoHost final : public Host {
+ public:
+  void AwaitInput(KeyWaitKind kind) override {
+    if (kind == KeyWaitKind::Blocking) Halt(124);
+  }
+  void Pause() override {}
+  void Trace(std::string_view) override {}
+};
+
+NoHost no_host;
+Host* current = &no_host;
+
+}  // namespace
+
+void InstallHost(Host& host) { current = &host; }
+void RemoveHost() { current = &no_host; }
+Host& CurrentHost() { return *current; }
+
+}  // namespace platform

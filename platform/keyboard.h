@@ -1,0 +1,21 @@
+#pragma once
+// The keyboard buffer as the program reads it: bytes, with an extended key as a 0 byte followed by
+// its scan code. The host puts keys in; the program takes them out.
+#include <cstdint>
+#include <span>
+
+namespace platform {
+
+// Waits for a key byte (the host is asked for input while the buffer is empty) and takes it.
+uint8_t ReadKey();
+// Whether a key byte is pending; when none is, the host is polled first.
+bool KeyPressed();
+// Whether a key byte is pending in the buffer now, without asking the host for input.
+bool KeyWaiting();
+
+// Host side: queue the bytes of one keystroke (both bytes of an extended key together). A full buffer
+// drops the keystroke, as the BIOS does.
+void PushKeyBytes(std::span<const uint8_t> bytes);
+void ClearKeyboard();
+
+}  // namespace platform

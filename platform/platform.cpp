@@ -1,0 +1,25 @@
+#include "platform/platform.h"
+
+#include "platform/crt.h"
+#include "platform/display.h"
+#include "platform/files.h"
+#include "platform/graph.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/random.h"
+#include "platform/sound.h"
+
+namespace platform {
+
+void ResetPlatform() {
+  CloseAllFiles();
+  ResetMachineTime();
+  ResetSound();
+  ResetDisplay();
+  ResetGraph();
+  ResetCrt();
+  ClearKeyboard();
+  SetRandSeed(0);
+}
+
+}  // namespace platform

@@ -1,0 +1,3 @@
+#include "shell/kit.h"
+
+void PlayVoiceClip() {}
