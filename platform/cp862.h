@@ -72,7 +72,7 @@ struct Cp862Text {
 
 namespace detail {
 // Fails to compile (a throw in a consteval call) when the text holds a character outside CP862.
-consteval void NotInCp862() { throw "character not in code page 862"; }
+consteval void NotInCp862(bool fail = true) { if (fail) throw "character not in code page 862"; }
 }  // namespace detail
 
 template <std::size_t N>
