@@ -8,39 +8,25 @@
 
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "platform/runtime.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_host.h"
 
 namespace {
 
 using namespace platform;
 
-// Each test works in a fresh directory of its own, made current for the test and removed after.
+// Each test works in a fresh directory of its own, made current for the test.
 class FilesTest : public ::testing::Test {
  protected:
-  FilesTest() : previous_(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "records-XXXXXX").string();
-    directory_ = ::mkdtemp(pattern.data());
-    std::filesystem::current_path(directory_);
-  }
-  ~FilesTest() override {
-    CloseAllFiles();
-    std::filesystem::current_path(previous_);
-    std::error_code ignored;
-    std::filesystem::permissions(directory_ / "locked", std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(directory_, ignored);
-  }
+  ~FilesTest() override { CloseAllFiles(); }
 
-  static void Make(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
+  void Make(const std::string& name, const std::vector<uint8_t>& bytes) const { directory_.Write(name, bytes); }
 
   static std::vector<uint8_t> Counting(std::size_t size) {
     std::vector<uint8_t> bytes(size);
@@ -62,8 +48,7 @@ class FilesTest : public ::testing::Test {
   testing_support::TestHost host;
 
  private:
-  std::filesystem::path previous_;
-  std::filesystem::path directory_;
+  testing_support::TempDir directory_;
 };
 
 TEST_F(FilesTest, ReadsRecordsBySeekAndInTurn) {
