@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/machine.h"
+#include "platform/speaker_record.h"
 
 namespace platform {
 namespace {

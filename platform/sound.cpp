@@ -8,11 +8,18 @@
 
 #include "platform/machine.h"
 #include "platform/pc.h"
+#include "platform/speaker_record.h"
 
 namespace platform {
 namespace {
 
 constexpr double kClocksPerSample = static_cast<double>(kTimerInputHz) / kAudioSampleRate;
+// The lines are integrated exactly over intervals of a quarter sample (the box filter at 192 kHz) and
+// low-passed at that rate before every fourth value is kept, so nothing above the output's band folds
+// back into it as a whistle.
+constexpr int kOversampling = 4;
+constexpr double kInnerRate = static_cast<double>(kAudioSampleRate) * kOversampling;
+constexpr double kClocksPerInnerSample = kClocksPerSample / kOversampling;
 // Output level of one speaker line swinging fully, in 16-bit sample units after the DC is removed
 // (a square wave of the line gives about +-kGain / 2).
 constexpr double kGain = 20000.0;
@@ -30,14 +37,13 @@ struct DeviceChange {
   uint8_t level;
 };
 
-// Second-order Butterworth low-pass (transposed direct form II).
+// Second-order low-pass section (transposed direct form II).
 struct LowPass {
   double b0, b1, b2, a1, a2;
   double z1 = 0, z2 = 0;
 
-  static LowPass Make(double corner_hz) {
-    const double k = std::tan(std::numbers::pi * corner_hz / kAudioSampleRate);
-    const double q = std::numbers::sqrt2 / 2;
+  static LowPass Make(double corner_hz, double q) {
+    const double k = std::tan(std::numbers::pi * corner_hz / kInnerRate);
     const double norm = 1 / (1 + k / q + k * k);
     LowPass f{};
     f.b0 = k * k * norm;
@@ -82,7 +88,9 @@ struct SoundState {
   std::deque<SpeakerDriveChange> internal{{0, SpeakerDrive{}}};
   std::deque<DeviceChange> external{{0, 0}};
   uint64_t next_sample = UINT64_MAX;  // the sample RenderSound would continue with
-  LowPass low_pass = LowPass::Make(kSpeakerCornerHz);
+  // Fourth-order Butterworth: two sections.
+  LowPass low_pass_1 = LowPass::Make(kSpeakerCornerHz, 0.5411961);
+  LowPass low_pass_2 = LowPass::Make(kSpeakerCornerHz, 1.3065630);
   DcBlock dc_block;
 };
 
@@ -114,7 +122,7 @@ size_t ChangeAt(const std::deque<Change>& changes, double clock) {
   return after == changes.begin() ? 0 : static_cast<size_t>(after - changes.begin()) - 1;
 }
 
-// Integrates both lines over one output sample interval, exactly: the box filter at the source rate.
+// Integrates both lines over one interval, exactly: the box filter at the source rate.
 // `internal_index` and `external_index` follow the intervals forward.
 double LineAverage(double a, double b, size_t& internal_index, size_t& external_index) {
   double high = 0;
@@ -166,14 +174,19 @@ void RenderSound(uint64_t first, std::span<int16_t> out) {
     // A fresh start: the filters take the lines' level of the first interval as settled, so that
     // rendering from anywhere starts without a step of its own.
     size_t i = internal_index, e = external_index;
-    const double level = LineAverage(start, start + kClocksPerSample, i, e);
-    sound.low_pass.Settle(level);
+    const double level = LineAverage(start, start + kClocksPerInnerSample, i, e);
+    sound.low_pass_1.Settle(level);
+    sound.low_pass_2.Settle(level);
     sound.dc_block.Settle(level);
   }
   for (size_t k = 0; k < out.size(); ++k) {
-    const double a = static_cast<double>(first + k) * kClocksPerSample;
-    const double level = LineAverage(a, a + kClocksPerSample, internal_index, external_index);
-    const double y = sound.dc_block.Step(sound.low_pass.Step(level)) * kGain;
+    double filtered = 0;
+    for (int j = 0; j < kOversampling; ++j) {
+      const double a = static_cast<double>((first + k) * kOversampling + static_cast<uint64_t>(j)) * kClocksPerInnerSample;
+      const double level = LineAverage(a, a + kClocksPerInnerSample, internal_index, external_index);
+      filtered = sound.low_pass_2.Step(sound.low_pass_1.Step(level));
+    }
+    const double y = sound.dc_block.Step(filtered) * kGain;
     out[k] = static_cast<int16_t>(std::clamp(std::lround(y), -32767l, 32767l));
   }
   sound.next_sample = first + out.size();
