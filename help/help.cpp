@@ -210,6 +210,27 @@ void ShowKeysPage() {
   ShowHelpPrompt();
 }
 
+// Waits for one of the help's keys, F1-F6 or F9. Any other key beeps and is read again at once, so
+// even the digit 1, which is how the help marks its end, does not leave.
+void ReadHelpKey() {
+  for (;;) {
+    GotoXY(9, 24);
+    ReadCommandKey();
+    switch (LastKey) {
+      case ';':
+      case '<':
+      case '=':
+      case '>':
+      case '?':
+      case '@':
+      case 'C':
+        return;
+      default:
+        ErrorBeep();
+    }
+  }
+}
+
 void RunHelp() {
   EnterTextMode();
   DrawTextFrame();
@@ -226,8 +247,7 @@ void RunHelp() {
 
   LastKey = '0';
   while (LastKey != '1') {
-    GotoXY(9, 24);
-    ReadCommandKey();
+    ReadHelpKey();
     switch (LastKey) {
       case ';':
       case '<':
@@ -239,11 +259,8 @@ void RunHelp() {
       case '@':
         ShowKeysPage();
         break;
-      case 'C':
+      default:  // F9
         LastKey = '1';
-        break;
-      default:
-        ErrorBeep();
         break;
     }
   }

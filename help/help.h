@@ -20,4 +20,5 @@ void ClearHelpTextArea();
 void ShowHelpPage(char key);  // F1-F5, by the key's scan-code character
 void ShowKeysText(int page);  // 1 or 2
 void ShowKeysPage();
+void ReadHelpKey();
 void RunHelp();

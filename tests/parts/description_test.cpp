@@ -62,7 +62,8 @@ class DescriptionTest : public ::testing::Test {
     return screen.Text(51, 24, 21) == std::string(Cp862("  םדוקה ףדל - PgUp   "));
   }
   static bool PromptsBlank(const TextScreen& screen) {
-    return screen.Text(32, 24, 40) == std::string(40, ' ') && screen.AllAttr(32, 24, 40, Attribute(0, 0));
+    return screen.Text(32, 24, 17) == std::string(17, ' ') && screen.AllAttr(32, 24, 17, Attribute(0, 0)) &&
+           screen.Text(51, 24, 21) == std::string(21, ' ') && screen.AllAttr(51, 24, 21, Attribute(0, 0));
   }
 
   ScreenHost host_;

@@ -169,8 +169,8 @@ TEST_F(HelpTest, KeypadPageTurnsBetweenItsTwoTextsCutToFortyThreeCharacters) {
   EXPECT_EQ(first.Text(50, 19, 28), std::string(Cp862("║ הטמל║║ הטמל║║ הטמל║║(בצק)║")));
   EXPECT_EQ(first.Text(50, 22, 28), std::string(Cp862("══════╗╔════════════╗╠═════╣")));
   EXPECT_TRUE(first.AllAttr(50, 15, 28, kOnBrown));
-  // Record 930 on row 10: 43 characters at columns 5-47, nothing of its tail.
-  const std::string line = first.Text(5, 10, 45);
+  // Record 930 on row 16: 43 characters at columns 5-47, nothing of its tail.
+  const std::string line = first.Text(5, 16, 45);
   EXPECT_EQ(line.substr(0, 43), TextFileFixture::Marker(930) + std::string(43 - TextFileFixture::Marker(930).size(), '-'));
   EXPECT_EQ(line.substr(43), "  ");
   EXPECT_EQ(PageArea(first).find('#'), std::string::npos);
