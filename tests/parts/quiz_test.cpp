@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/display.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "tests/support/temp_dir.h"
@@ -184,8 +185,11 @@ TEST_F(QuizTest, QuestionsKeepTheirPropertiesOverManySeeds) {
     ASSERT_FALSE(Quiz.SitesExhausted);
     const int16_t kind = Quiz.QuestionKind;
     kinds.insert(kind);
-    if (kind == 1) EXPECT_EQ(Quiz.RightLine, 4) << "seed " << seed;
-    if (kind >= 2 && kind <= 4) EXPECT_NE(Quiz.RightLine, 4) << "seed " << seed;
+    if (kind == 1) {
+      EXPECT_EQ(Quiz.RightLine, 4) << "seed " << seed;
+    } else if (kind <= 4) {
+      EXPECT_NE(Quiz.RightLine, 4) << "seed " << seed;
+    }
     if (kind == 5) kind5_lines.insert(Quiz.RightLine);
     for (std::size_t a = 1; a <= 4; ++a) {
       const int16_t site = Quiz.QuestionSites[a];
@@ -229,10 +233,12 @@ TEST_F(QuizTest, OnePlayerScoresARightAnswerAndNotAWrongOne) {
   EXPECT_TRUE(CellHasInk(85, 133, 16, 0)) << "the score 1 in its box";
   EXPECT_FALSE(CellHasInk(101, 133, 16, 0)) << "no second digit";
   // After the wrong answer the panel is cross-hatched again, aligned to the screen.
-  for (int y = 130; y <= 187; ++y)
-    for (int x = 10; x <= 52; ++x)
-      ASSERT_EQ(GetPixel(x, y), (kCrossHatch[static_cast<std::size_t>(y % 8)] & (0x80 >> (x % 8))) ? 2 : 0)
-          << x << "," << y;
+  for (int y = 130; y <= 187; ++y) {
+    for (int x = 10; x <= 52; ++x) {
+      const bool ink = kCrossHatch[static_cast<std::size_t>(y % 8)] & (0x80 >> (x % 8));
+      ASSERT_EQ(GetPixel(x, y), ink ? 2 : 0) << x << "," << y;
+    }
+  }
 }
 
 TEST_F(QuizTest, AnEndKeyThatStopsTheFlashingDigitLeavesItsScanCodeForTheRoundEnd) {
