@@ -25,16 +25,6 @@ std::string OutPath(const Options& options, const std::string& name) {
   return (std::filesystem::path(*options.out_dir) / name).string();
 }
 
-std::string KeyEvent(const Keystroke& key) {
-  std::string event = "key";
-  for (int i = 0; i < key.count; ++i) {
-    char hex[4];
-    std::snprintf(hex, sizeof hex, " %02X", key.bytes[i]);
-    event += hex;
-  }
-  return event;
-}
-
 }  // namespace
 
 HeadlessHost::HeadlessHost(const Options& options) : options_(options) {}
@@ -85,7 +75,6 @@ void HeadlessHost::AwaitInput(platform::KeyWaitKind kind) {
     empty_polls_ = 0;
     KeyWait();
     const Keystroke& key = options_.keys[next_key_++];
-    Trace(KeyEvent(key));
     platform::PushKeyBytes(std::span<const uint8_t>(key.bytes, key.count));
     return;
   }
