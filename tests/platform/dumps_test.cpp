@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ class DumpsTest : public ::testing::Test {
 
 TEST_F(DumpsTest, TextScreenDumpHasCharactersThenBlankLineThenAttributes) {
   platform::SetVideoMode(platform::VideoMode::Text);
+  // Zero bytes everywhere, as graphics drawing leaves them: they show as blanks.
+  std::fill(platform::VideoMemory().begin(), platform::VideoMemory().end(), uint8_t{0});
   // "שלום" in stored order, then a box corner and a shade, on row 2 from column 10.
   const uint8_t stored[] = {0x8D, 0x85, 0x8C, 0x99, 0xC9, 0xB0};
   for (int i = 0; i < 6; ++i) PutCell(10 + i, 2, stored[i], static_cast<uint8_t>(0x1E + i));
@@ -59,6 +62,7 @@ TEST_F(DumpsTest, TextScreenDumpHasCharactersThenBlankLineThenAttributes) {
 TEST_F(DumpsTest, TextDumpReadsBackThroughTheScenarioReader) {
   platform::SetVideoMode(platform::VideoMode::Text);
   PutCell(5, 7, 0x80, 0x4A);  // alef, light green on red
+  PutCell(6, 7, 0x00, 0x00);
   testing_support::TempDir dir;
   headless::WriteScreenDumps((dir.path() / "screen").string());
   const auto screen = testing_support::ReadTextDump(dir.path() / "screen.txt");
