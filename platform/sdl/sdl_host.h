@@ -45,6 +45,9 @@ class SdlHost final : public platform::Host {
   // A machine that fell behind the real clock (the program was busy) is brought up to it.
   void CatchUpMachine();
   void PresentIfDue();
+  // Shows the picture and lets events in until real time has caught up with machine time.
+  void WaitForRealTime();
+  static uint64_t AllowanceClocks();
   void EndOnClose();
 
   View view_;
