@@ -65,6 +65,16 @@ TEST_F(FilesTest, ReadsRecordsBySeekAndInTurn) {
   EXPECT_EQ(record, (std::array<uint8_t, 4>{0, 1, 2, 3}));
   ReadRecord(file, record);
   EXPECT_EQ(record, (std::array<uint8_t, 4>{4, 5, 6, 7}));
+  // A destination of another size: a short one gets the record's first bytes, a long one keeps the
+  // bytes beyond the record; either way the position moves on by one record.
+  SeekRecord(file, 0);
+  std::array<uint8_t, 2> short_record{};
+  ReadRecord(file, short_record);
+  EXPECT_EQ(short_record, (std::array<uint8_t, 2>{0, 1}));
+  std::array<uint8_t, 6> long_record{};
+  long_record.fill(0xEE);
+  ReadRecord(file, long_record);
+  EXPECT_EQ(long_record, (std::array<uint8_t, 6>{4, 5, 6, 7, 0xEE, 0xEE}));
   CloseFile(file);
   EXPECT_EQ(host.trace, (std::vector<std::string>{"open data.bin", "close data.bin"}));
 }
