@@ -71,8 +71,9 @@ struct Cp862Text {
 };
 
 namespace detail {
-// Fails to compile (a throw in a consteval call) when the text holds a character outside CP862.
-consteval void NotInCp862(bool fail = true) { if (fail) throw "character not in code page 862"; }
+// Not usable in a constant expression: reaching it makes the text fail to compile, which is what a
+// character outside CP862 must do.
+inline void NotInCp862() {}
 }  // namespace detail
 
 template <std::size_t N>
