@@ -23,6 +23,9 @@ constexpr auto kFramePeriod = microseconds(16'667);
 // How far machine time may be ahead of the real clock before the host waits: well inside the sound's
 // latency, so the sound is always made before it is played.
 constexpr auto kAheadAllowance = milliseconds(2);
+// The keyboard's typematic repeat as the PC's BIOS set it up: half a second, then 10.9 keys a second.
+constexpr auto kTypematicDelay = milliseconds(500);
+constexpr auto kTypematicPeriod = microseconds(91'743);
 // Events are looked at this often at least while the program keeps the machine busy.
 constexpr auto kEventPeriod = milliseconds(5);
 
@@ -68,20 +71,38 @@ void SdlHost::PresentIfDue() {
   view_.Present();
 }
 
+void SdlHost::TypeKey(platform::PcKey key, Uint16 mod) {
+  const platform::KeyBytes bytes = platform::TranslateKey(key, ModifiersFromSdl(mod));
+  if (bytes.count == 0) return;
+  key_since_report_ = true;
+  platform::PushKeyBytes(bytes.view());
+}
+
 void SdlHost::HandleKey(const SDL_KeyboardEvent& key) {
+  // The keyboard's own typematic repeat is made here, at the PC's pace, whatever the desktop's is.
+  if (key.repeat) return;
   const SDL_Scancode scancode = key.keysym.scancode;
   const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
   // Alt+Enter is the host's: the keyboard BIOS gives the program nothing for it.
   if (alt && (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER)) {
-    if (!key.repeat) view_.ToggleFullScreen();
+    view_.ToggleFullScreen();
     return;
   }
   const auto pc_key = PcKeyForScancode(scancode);
   if (!pc_key) return;
-  key_since_report_ = true;
-  // A held key repeats, as the keyboard's typematic repeat made the BIOS type it again.
-  const platform::KeyBytes bytes = platform::TranslateKey(*pc_key, ModifiersFromSdl(key.keysym.mod));
-  if (bytes.count > 0) platform::PushKeyBytes(bytes.view());
+  TypeKey(*pc_key, key.keysym.mod);
+  held_scancode_ = scancode;
+  held_key_ = *pc_key;
+  next_repeat_ = Clock::now() + kTypematicDelay;
+}
+
+void SdlHost::RepeatHeldKey() {
+  if (held_scancode_ == SDL_SCANCODE_UNKNOWN) return;
+  const auto now = Clock::now();
+  while (now >= next_repeat_) {
+    TypeKey(held_key_, static_cast<Uint16>(SDL_GetModState()));
+    next_repeat_ += kTypematicPeriod;
+  }
 }
 
 bool SdlHost::HandleEvents() {
@@ -96,8 +117,12 @@ bool SdlHost::HandleEvents() {
       case SDL_KEYDOWN:
         HandleKey(event.key);
         break;
+      case SDL_KEYUP:
+        if (event.key.keysym.scancode == held_scancode_) held_scancode_ = SDL_SCANCODE_UNKNOWN;
+        break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) held_scancode_ = SDL_SCANCODE_UNKNOWN;
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           last_present_ = Clock::now() - kFramePeriod;
         break;
@@ -105,6 +130,7 @@ bool SdlHost::HandleEvents() {
         break;
     }
   }
+  RepeatHeldKey();
   return closed;
 }
 
