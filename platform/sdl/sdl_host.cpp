@@ -72,6 +72,8 @@ void SdlHost::PresentIfDue() {
 }
 
 void SdlHost::TypeKey(platform::PcKey key, Uint16 mod) {
+  // With the processor's interrupts off (a clip playing) the keyboard is not serviced: the key is lost.
+  if (!platform::InterruptsEnabled()) return;
   const platform::KeyBytes bytes = platform::TranslateKey(key, ModifiersFromSdl(mod));
   if (bytes.count == 0) return;
   key_since_report_ = true;
