@@ -62,6 +62,9 @@ struct LowPass {
     const double y = b0 * x + z1;
     z1 = b1 * x - a1 * y + z2;
     z2 = b2 * x - a2 * y;
+    // A decayed tail would otherwise sink into denormal numbers, which are slow to compute with.
+    if (std::abs(z1) < 1e-30) z1 = 0;
+    if (std::abs(z2) < 1e-30) z2 = 0;
     return y;
   }
 };
