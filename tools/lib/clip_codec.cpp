@@ -63,10 +63,57 @@ std::vector<float> RemoveDc(std::span<const float> in, double rate_hz) {
 
 // Speech band of the encoder's input; what lies above it is left to the modulator's noise.
 constexpr double kSpeechBandHz = 4'000.0;
-// The modulator's two noise zeros sit where they cancel most noise in the speech band.
-constexpr double kNoiseZeroHz = kSpeechBandHz / 1.7320508;
-// Peak of the speech around the line's middle; the second-order modulator is stable well inside 1.
+// Peak of the speech around the line's middle, leaving the modulator room to move its noise.
 constexpr double kSpeechPeak = 0.6;
+// The error the modulator minimises is weighted by the small speaker's low-pass: noise it would not
+// hear costs nothing.
+constexpr double kHeardBandHz = kSpeechBandHz;
+constexpr size_t kPaths = 64;
+constexpr unsigned kDecisionDelay = 48;  // bits; the history of a path holds 64
+
+// Look-ahead sigma-delta modulation: of the one-bit sequences tried, the kPaths whose weighted error
+// against the target is smallest so far are kept and each extended by both bits; a bit is decided
+// kDecisionDelay bits after it was first tried, from the best path, and the paths that disagree are
+// dropped. The noise lands where the weighting does not look: above the heard band.
+std::vector<uint8_t> LookAheadModulate(const std::vector<double>& target) {
+  struct Path {
+    Section s1, s2;
+    double cost;
+    uint64_t history;
+  };
+  const Section first(kHeardBandHz, 0.5411961, kBitRate), second(kHeardBandHz, 1.3065630, kBitRate);
+  std::vector<Path> paths{{first, second, 0, 0}};
+  std::vector<Path> next;
+  std::vector<uint8_t> bits;
+  bits.reserve(target.size());
+  for (size_t n = 0; n < target.size(); ++n) {
+    next.clear();
+    for (const Path& path : paths) {
+      for (uint64_t bit = 0; bit < 2; ++bit) {
+        Path extended = path;
+        const double heard = extended.s2.Step(extended.s1.Step(target[n] - (bit ? 1.0 : -1.0)));
+        extended.cost += heard * heard;
+        extended.history = extended.history << 1 | bit;
+        next.push_back(extended);
+      }
+    }
+    const size_t keep = std::min(kPaths, next.size());
+    std::partial_sort(next.begin(), next.begin() + static_cast<long>(keep), next.end(),
+                      [](const Path& a, const Path& b) { return a.cost < b.cost; });
+    next.erase(next.begin() + static_cast<long>(keep), next.end());
+    const double best_cost = next.front().cost;
+    for (Path& path : next) path.cost -= best_cost;
+    if (n >= kDecisionDelay) {
+      const uint64_t decided = (next.front().history >> kDecisionDelay) & 1;
+      bits.push_back(static_cast<uint8_t>(decided));
+      std::erase_if(next, [&](const Path& path) { return ((path.history >> kDecisionDelay) & 1) != decided; });
+    }
+    std::swap(paths, next);
+  }
+  const unsigned pending = static_cast<unsigned>(std::min<size_t>(kDecisionDelay, target.size()));
+  for (unsigned k = pending; k-- > 0;) bits.push_back(static_cast<uint8_t>((paths.front().history >> k) & 1));
+  return bits;
+}
 constexpr double kFadeSeconds = 0.04;
 
 }  // namespace
@@ -201,17 +248,7 @@ EncodedClip EncodeClip(std::span<const float> speech_at_bit_rate) {
   }
   for (size_t n = 0; n < speech.size(); ++n) target[fade + n] = gain * speech[n];
 
-  // Error feedback: output = target + (1 - 2 cos(w) z^-1 + z^-2) error, the noise notched at w.
-  const double c1 = -2 * std::cos(2 * std::numbers::pi * kNoiseZeroHz / kBitRate);
-  double e1 = 0, e2 = 0;
-  std::vector<uint8_t> bits(target.size());
-  for (size_t n = 0; n < target.size(); ++n) {
-    const double v = target[n] + c1 * e1 + e2;
-    const double y = v >= 0 ? 1.0 : -1.0;
-    e2 = e1;
-    e1 = std::clamp(y - v, -1.5, 1.5);  // holds the loop in bounds if it is ever driven too hard
-    bits[n] = y > 0;
-  }
+  const auto bits = LookAheadModulate(target);
   auto bytes = PackBits(bits);
   bytes.resize((bytes.size() + kRecordBytes - 1) / kRecordBytes * kRecordBytes, 0);
   if (bytes.size() > kMaxClipBytes) {

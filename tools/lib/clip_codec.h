@@ -32,7 +32,7 @@ std::vector<uint8_t> UnpackBits(std::span<const uint8_t> bytes);
 
 // Speech at kBitRate to one-bit samples: silence trimmed, the level normalised, the line brought from
 // low (silence) to its middle and back down at the ends so the clip starts and stops without a thump,
-// a noise-shaping sigma-delta modulator that keeps its noise above the speech band, and the end padded
+// a look-ahead noise-shaping sigma-delta modulator that keeps its noise above the speech band, and the end padded
 // with low samples to whole records. Throws std::runtime_error when the clip would not fit kMaxClipBytes.
 struct EncodedClip {
   std::vector<uint8_t> bytes;
