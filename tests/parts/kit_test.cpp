@@ -20,24 +20,24 @@ using shell_test::SnapshotHost;
 
 struct KeyCase {
   const char* what;
-  std::vector<uint8_t> waiting;  // bytes already in the keyboard buffer when the read starts
+  std::vector<std::vector<uint8_t>> waiting;  // keystrokes already in the buffer when the read starts
   char last_key;
   std::vector<uint8_t> left;     // bytes still waiting afterwards
 };
 
 TEST(ReadCommandKey, TakesAtMostOneByteBehindTheFirst) {
   const std::vector<KeyCase> cases = {
-      {"F1 leaves its scan code", {0x00, 0x3B}, ';', {}},
-      {"the down arrow leaves P", {0x00, 0x50}, 'P', {}},
-      {"an ordinary key", {'7'}, '7', {}},
-      {"two keys typed ahead: the second remains", {'a', 'b'}, 'b', {}},
-      {"a third byte waits for the next read", {'a', 'b', 'c'}, 'b', {'c'}},
-      {"an extended key behind an ordinary one", {'x', 0x00, 0x3B}, 0x00, {0x3B}},
+      {"F1 leaves its scan code", {{0x00, 0x3B}}, ';', {}},
+      {"the down arrow leaves P", {{0x00, 0x50}}, 'P', {}},
+      {"an ordinary key", {{'7'}}, '7', {}},
+      {"two keys typed ahead: the second remains", {{'a'}, {'b'}}, 'b', {}},
+      {"a third byte waits for the next read", {{'a'}, {'b'}, {'c'}}, 'b', {'c'}},
+      {"an extended key behind an ordinary one", {{'x'}, {0x00, 0x3B}}, 0x00, {0x3B}},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.what);
     SnapshotHost host;
-    PushKeyBytes(c.waiting);
+    for (const auto& keystroke : c.waiting) PushKeyBytes(keystroke);
     ReadCommandKey();
     EXPECT_EQ(LastKey, c.last_key);
     std::vector<uint8_t> left;

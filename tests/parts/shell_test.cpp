@@ -28,7 +28,7 @@ constexpr uint8_t kAltM = 0x32;
 constexpr int Extended(uint8_t scan_code) { return 0x100 + scan_code; }
 
 // Types a script: ordinary characters, and Extended(n) for the extended key with scan code n.
-void TypeKeys(shell_test::SnapshotHost& host, std::initializer_list<int> keys) {
+void TypeKeys(shell_test::SnapshotHost& host, const std::vector<int>& keys) {
   for (int k : keys) {
     if (k >= 0x100) host.TypeExtended(static_cast<uint8_t>(k - 0x100));
     else host.Type(std::string(1, static_cast<char>(k)));
@@ -41,7 +41,7 @@ class ShellTest : public ::testing::Test {
   void CopySampleData() {
     for (const char* name : {"ftx.dat", "atar.dat", "map"}) dir_.CopyFromData(name);
   }
-  void Keys(std::initializer_list<int> keys) { TypeKeys(host_, keys); }
+  void Keys(const std::vector<int>& keys) { TypeKeys(host_, keys); }
   int Position(std::string_view event) const {
     const auto it = std::find(host_.trace.begin(), host_.trace.end(), event);
     return it == host_.trace.end() ? -1 : static_cast<int>(it - host_.trace.begin());
@@ -69,7 +69,7 @@ bool TextShows(const Screen& screen, int x, int y, int size, std::string_view te
 
 struct VoiceCase {
   const char* what;
-  std::initializer_list<int> keys;
+  std::vector<int> keys;
   char mode;
   std::size_t waits;
   int explanation_wait;  // the key wait (from 0) at which the explanation page shows, or -1
@@ -224,8 +224,12 @@ class MainMenuTest : public ShellTest {
     ShellTest::SetUp();
     CopySampleData();
     SetInitialState();
+    VoiceMode = '3';
     StartGraphics();
     ShowTitleScreen();
+    ResetFile(TextFile, "ftx.dat", 75);
+    ResetFile(SiteFile, "atar.dat", 108);
+    LoadSiteTable();
   }
 };
 
@@ -259,17 +263,17 @@ TEST_F(MainMenuTest, IsDrawnOverTheTitleScreen) {
 
 struct ChoiceCase {
   const char* what;
-  std::initializer_list<int> keys;
+  std::vector<int> keys;  // the choice, the part's own way out, then 9
   int16_t clip;
 };
 
 TEST_F(MainMenuTest, EachPartPlaysItsClipAndReturnsToTheTitleScreen) {
+  constexpr auto kName = Cp862("תיבתנ");
   const std::vector<ChoiceCase> cases = {
-      {"1: instructions", {'1', '9'}, 1},
-      {"2: tour", {'2', '9'}, 2},
-      {"3: quiz", {'3', '9'}, 3},
-      {"Alt+N acts as 1", {Extended(kAltN), '9'}, 1},
-      {"Alt+M acts as 2", {Extended(kAltM), '9'}, 2},
+      {"1: instructions, left with F9", {'1', Extended(0x43), '9'}, 1},
+      {"2: tour, left with F10", {'2', Extended(kF10), '9'}, 2},
+      {"Alt+N acts as 1", {Extended(kAltN), Extended(0x43), '9'}, 1},
+      {"Alt+M acts as 2", {Extended(kAltM), Extended(kF10), '9'}, 2},
   };
   for (const ChoiceCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -279,13 +283,23 @@ TEST_F(MainMenuTest, EachPartPlaysItsClipAndReturnsToTheTitleScreen) {
     Keys(c.keys);
     RunMainMenu();
     EXPECT_EQ(VoiceClipId, c.clip);
-    EXPECT_EQ(host_.Count("mode graphics"), 1) << "one title screen after the part";
     EXPECT_EQ(host_.Count("tone 200"), 0);
     EXPECT_EQ(CreditsFlag, "n");
-    ASSERT_EQ(host_.waits.size(), 2u);
-    EXPECT_EQ(shell_test::IdentifyFill(host_.waits[1], 80, 60, 311, 69), (shell_test::Fill{XHATCH_FILL, 2}))
+    ASSERT_EQ(host_.waits.size(), 3u);
+    EXPECT_EQ(host_.wait_modes[2], VideoMode::Graphics);
+    const Screen back = host_.waits[2];
+    EXPECT_EQ(shell_test::IdentifyFill(back, 80, 60, 311, 69), (shell_test::Fill{XHATCH_FILL, 2}))
         << "the menu is drawn again";
+    EXPECT_TRUE(TextShows(back, 102, 12, 5, kName, 2)) << "over a new title screen";
   }
+}
+
+TEST_F(MainMenuTest, ThreeStartsTheQuizAfterItsClip) {
+  Keys({'3'});
+  EXPECT_EQ(shell_test::ExitCodeOf([] { RunMainMenu(); }), 124) << "the quiz waits for its own keys";
+  EXPECT_EQ(VoiceClipId, 3);
+  EXPECT_EQ(host_.waits.size(), 2u);
+  EXPECT_EQ(host_.Count("tone 200"), 0);
 }
 
 // ---- Start-up and shutdown ------------------------------------------------------------------------
