@@ -89,6 +89,8 @@ TEST_F(PictureTest, RunsAndRowEnds) {
        {{1, 190, 198, 2}, {2, 1, 11, 2}, {2, 12, 12, 1}}},
       {"a coloured run ending on x = 198 fills the row; the next starts the next row", 179, {0xD3},
        {{1, 179, 198, 3}, {2, 1, 1, 1}}},
+      {"a coloured run ending on x = 197 stays on its row", 190, {0x47}, {{1, 190, 197, 1}, {1, 198, 198, 1}}},
+      {"a colour-0 run ending on x = 197 stays on its row", 190, {0x07}, {{1, 198, 198, 1}}},
       {"a colour-0 run across the row end moves to the next row", 190, {0x13}, {{2, 12, 12, 1}}},
       {"a colour-0 run ending on x = 198 moves to x = 1 of the next row", 191, {0x07}, {{2, 1, 1, 1}}},
       {"runs follow one another", 1, {0x41, 0x82, 0x01, 0xC0}, {{1, 1, 2, 1}, {1, 3, 5, 2}, {1, 8, 8, 3}, {1, 9, 9, 1}}},

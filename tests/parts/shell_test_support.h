@@ -90,11 +90,16 @@ class SnapshotHost final : public platform::Host {
   }
   void TypeExtended(uint8_t scan_code) { keystrokes_.push_back({0, scan_code}); }
 
+  // Like a person at the keyboard, the next key is typed when the program waits for one or asks
+  // whether one is there; only a wait is snapshotted, and only a wait with no keys left ends the run.
   void AwaitInput(platform::KeyWaitKind kind) override {
-    if (kind != platform::KeyWaitKind::Blocking) return;
-    waits.push_back(Capture());
-    wait_modes.push_back(platform::CurrentVideoMode());
-    if (keystrokes_.empty()) platform::Halt(124);
+    if (kind == platform::KeyWaitKind::Blocking) {
+      waits.push_back(Capture());
+      wait_modes.push_back(platform::CurrentVideoMode());
+      if (keystrokes_.empty()) platform::Halt(124);
+    } else if (keystrokes_.empty()) {
+      return;
+    }
     platform::PushKeyBytes(keystrokes_.front());
     keystrokes_.pop_front();
   }

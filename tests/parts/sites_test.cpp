@@ -95,20 +95,22 @@ TEST_F(SiteTableTest, LoadsEverySiteAndErasesItsTexts) {
 TEST_F(SiteTableTest, ReadsEachSiteRightAfterShowingItsNumber) {
   // The file ends after site 299: reading site 300 fails with the counter showing 300.
   OpenSiteFile(SiteFileBytes(300));
+  // Each counter is drawn in a colour of its own, one random number 1-3 a site.
+  SetRandSeed(4711);
+  int expected_colour = 0;
+  for (int s = 1; s <= 300; ++s) expected_colour = 1 + Random(3);
+  SetRandSeed(4711);
   EXPECT_EQ(shell_test::ExitCodeOf([] { LoadSiteTable(); }), 100);
   EXPECT_EQ(SiteTable.Name[299].view(), Padded("N299", 15));
   const Screen screen = Capture();
   const Screen counter = shell_test::TextMask(70, 150, VERT_DIR, 1, "300");
   const Screen wait = shell_test::TextMask(60, 150, VERT_DIR, 1, Cp862("...עגר"));
   ASSERT_GT(shell_test::CountSet(counter), 0);
-  int counter_colour = -1;
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 320; ++x) {
       const uint8_t p = At(screen, x, y);
       if (At(counter, x, y) != 0) {
-        EXPECT_NE(p, 0) << "counter pixel (" << x << "," << y << ") missing";
-        if (counter_colour < 0) counter_colour = p;
-        EXPECT_EQ(p, counter_colour) << "the counter is drawn in one colour";
+        EXPECT_EQ(p, expected_colour) << "counter pixel (" << x << "," << y << ")";
       } else if (At(wait, x, y) != 0) {
         EXPECT_EQ(p, 3) << "wait text pixel (" << x << "," << y << ")";
       } else {
