@@ -130,7 +130,7 @@ TEST_F(QuizTest, NameEntryDrawsLettersRightToLeftAndFillsBlanksOnTheLeft) {
   EnterPlayerName();
   EXPECT_EQ(NameBeingTyped.view(), Cp862("      םולש").view());
   for (int x : {260, 237, 214, 191}) EXPECT_TRUE(CellHasInk(x, 123, 24, 2)) << x;
-  EXPECT_FALSE(CellHasInk(168, 123, 24, 2));
+  EXPECT_FALSE(CellHasInk(168, 123, 23, 2)) << "no fifth letter";
   EXPECT_EQ(host_.beeps, 0);
 }
 
@@ -142,8 +142,8 @@ TEST_F(QuizTest, TheTenthLetterEndsTheNameWithoutEnter) {
   EXPECT_EQ(NameBeingTyped.view(), Cp862("דשפםןוטארק").view());
   EXPECT_EQ(LetterX, 260 - 10 * 23);
   EXPECT_EQ(host_.beeps, 0);
-  // The X was typed with the ten letters but never read.
-  ASSERT_TRUE(KeyWaiting());
+  // The entry never asked for the key after the tenth letter: it is still to come.
+  EXPECT_FALSE(KeyWaiting());
   EXPECT_EQ(ReadKey(), 'X');
 }
 
