@@ -196,6 +196,14 @@ TEST_F(PictureTest, AFileLargerThanTheBufferIsDrawnFromItsFirstTwentyRecords) {
     ASSERT_EQ(PictureBuffer[i], 0xA5) << "byte " << i << " of the buffer was written";
 }
 
+TEST_F(PictureTest, RowsBelowTheScreenAreClipped) {
+  // Twenty records of FFh paint far more rows than the screen has.
+  const Screen screen = DrawOverBlank(std::vector<uint8_t>(20 * 128, 0xFF));
+  std::vector<Span> spans;
+  for (int y = 1; y <= 199; ++y) spans.push_back({y, 1, 198, 3});
+  EXPECT_EQ(Difference(screen, Expected(spans)), "");
+}
+
 TEST_F(PictureTest, AMissingFileEndsTheProgramAfterClearing) {
   setfillstyle(SOLID_FILL, 1);
   bar(0, 0, 319, 199);
