@@ -178,4 +178,27 @@ TEST_F(ShellScenario, AMissingSiteFileStopsStartUpWithItsErrorNumber) {
   EXPECT_EQ(events.back(), "exit 2");
 }
 
+TEST_F(ShellScenario, AShortSiteFileStopsTheLoadingOverTheCreditsPanel) {
+  fs::resize_file("atar.dat", 150 * 108);  // sites 1-149
+  const RunResult run = RunHeadless("--keys '3' --out out");
+  EXPECT_EQ(run.status, 100) << run.output;
+  EXPECT_EQ(run.output.rfind("Runtime error 100 at ", 0), 0u) << run.output;
+  const Picture screen = ReadPalettePng("out/final.png");
+  ASSERT_EQ(screen.width, 320);
+  // The credits panel: black lines on red where the menu would stand.
+  std::set<uint8_t> panel;
+  for (int y = 60; y < 200; ++y)
+    for (int x = 74; x < 320; ++x) panel.insert(screen.At(x, y));
+  EXPECT_EQ(panel, (std::set<uint8_t>{0, 2}));
+  // The wait text and the counter stand vertically at the left, the wait text in yellow.
+  int wait_pixels = 0;
+  int counter_pixels = 0;
+  for (int y = 151; y < 200; ++y) {
+    for (int x = 52; x < 60; ++x) wait_pixels += screen.At(x, y) == 3;
+    for (int x = 62; x < 70; ++x) counter_pixels += screen.At(x, y) != 0;
+  }
+  EXPECT_GT(wait_pixels, 20);
+  EXPECT_GT(counter_pixels, 10);
+}
+
 }  // namespace
