@@ -16,6 +16,13 @@ inline constexpr int kSiteCount = 316;
 inline constexpr int kHelpFirstRecord = 900;
 inline constexpr int kHelpLastRecord = 943;
 
+// Map points stay clear of the border: the cursor placed on a site (its corner two pixels up and
+// left of the point) must lie within the cursor's range of 2 to 191.
+inline constexpr int kMapMarginMin = 5;
+inline constexpr int kMapMarginMax = 192;
+// A map window's side spans the pixels 1 to 198, that is 197 pixel steps.
+inline constexpr double kPictureSpan = 197.0;
+
 inline constexpr std::size_t kNameWidth = 15;
 inline constexpr std::size_t kLocationWidth = 30;
 inline constexpr std::size_t kFoundedWidth = 20;
