@@ -47,49 +47,11 @@ int main(int argc, char** argv) {
   }
   const std::string src = args[0], out = args[1];
   try {
-    const tools::PalestineGrid grid;
-    const auto rings = tools::ReadOutlines(src + "/outlines.txt", grid);
-    const auto windows = tools::ReadRegions(src + "/regions.txt");
-    const auto site_file = tools::ReadWholeFile(out + "/atar.dat");
-    if (site_file.size() < (tools::kSiteCount + 1) * tools::kSiteRecordSize)
-      throw std::runtime_error(out + "/atar.dat holds fewer than 317 records");
-    std::vector<tools::SiteRecord> sites(tools::kSiteCount + 1);
-    for (int n = 1; n <= tools::kSiteCount; ++n)
-      sites[n] = tools::UnpackSite(&site_file[n * tools::kSiteRecordSize]);
-
-    std::vector<std::pair<std::string, tools::Picture>> pictures;
-    for (int m = 1; m <= 12; ++m) {
-      std::vector<std::pair<int, int>> marks;
-      const auto [first, last] = tools::PickRange(m);
-      for (int n = first; n <= last; ++n)
-        if (!tools::IsBlockedSite(n)) marks.emplace_back(sites[n].map_x, sites[n].map_y);
-      pictures.emplace_back("MAP" + std::to_string(m),
-                            tools::DrawRegionMap(tools::ClassifyWindow(rings, windows[m]), marks));
-    }
-    // The title screen shows the picture in its black strip (x 2-73).
-    const auto title_window = tools::CountryWindow(rings, 4, 71, 4, 195);
-    pictures.emplace_back("map", tools::DrawCountryOutline(tools::ClassifyWindow(rings, title_window)));
-    // The map menu leaves x 0-84 of its picture visible.
-    const auto menu_window = tools::CountryWindow(rings, 3, 82, 3, 196);
-    std::vector<std::pair<tools::GridPoint, int>> site_maps;
-    for (int n = 1; n <= tools::kSiteCount; ++n)
-      site_maps.push_back({{static_cast<double>(sites[n].longitude),
-                            static_cast<double>(sites[n].latitude)},
-                           tools::MapOfSite(n)});
-    pictures.emplace_back("map0", tools::DrawRegionIndex(tools::ClassifyWindow(rings, menu_window),
-                                                         menu_window, site_maps));
-
+    const auto pictures = tools::BuildPictures(src, tools::ReadWholeFile(out + "/atar.dat"));
     bool ok = true;
-    for (const auto& [name, picture] : pictures) {
-      const auto bytes = tools::EncodePicture(picture);
+    for (const auto& [name, bytes] : pictures) {
       std::printf("%-5s %4zu bytes (%zu records)\n", name.c_str(), bytes.size(),
                   bytes.size() / tools::kPictureRecord);
-      if (bytes.size() > tools::kPictureMaxBytes) {
-        std::fprintf(stderr, "picbuild: %s needs %zu bytes; a picture may hold %zu\n", name.c_str(),
-                     bytes.size(), tools::kPictureMaxBytes);
-        ok = false;
-        continue;
-      }
       const std::string path = out + "/" + name;
       if (check) {
         std::vector<uint8_t> old;

@@ -210,4 +210,47 @@ Picture DrawRegionIndex(const std::vector<Land>& land, const RegionWindow& w,
   return p;
 }
 
+std::vector<BuiltPicture> BuildPictures(const std::string& src, const std::vector<uint8_t>& site_file) {
+  const PalestineGrid grid;
+  const auto rings = ReadOutlines(src + "/outlines.txt", grid);
+  const auto windows = ReadRegions(src + "/regions.txt");
+  if (site_file.size() < (kSiteCount + 1) * kSiteRecordSize)
+    throw std::runtime_error("the site file holds fewer than 317 records");
+  std::vector<SiteRecord> sites(kSiteCount + 1);
+  for (int n = 1; n <= kSiteCount; ++n) sites[n] = UnpackSite(&site_file[n * kSiteRecordSize]);
+
+  std::vector<std::pair<std::string, Picture>> pictures;
+  for (int m = 1; m <= 12; ++m) {
+    // Only the sites the cursor can pick get a mark: a mark that cannot be picked would only
+    // mislead.
+    std::vector<std::pair<int, int>> marks;
+    const auto [first, last] = PickRange(m);
+    for (int n = first; n <= last; ++n)
+      if (!IsBlockedSite(n)) marks.emplace_back(sites[n].map_x, sites[n].map_y);
+    pictures.emplace_back("MAP" + std::to_string(m),
+                          DrawRegionMap(ClassifyWindow(rings, windows[m]), marks));
+  }
+  // The title screen shows its picture in a black strip at x 2-73.
+  const auto title_window = CountryWindow(rings, 4, 71, 4, 195);
+  pictures.emplace_back("map", DrawCountryOutline(ClassifyWindow(rings, title_window)));
+  // The map menu leaves x 0-84 of its picture visible.
+  const auto menu_window = CountryWindow(rings, 3, 82, 3, 196);
+  std::vector<std::pair<GridPoint, int>> site_maps;
+  for (int n = 1; n <= kSiteCount; ++n)
+    site_maps.push_back(
+        {{static_cast<double>(sites[n].longitude), static_cast<double>(sites[n].latitude)},
+         MapOfSite(n)});
+  pictures.emplace_back("map0", DrawRegionIndex(ClassifyWindow(rings, menu_window), menu_window,
+                                                site_maps));
+  std::vector<BuiltPicture> out;
+  for (const auto& [name, picture] : pictures) {
+    auto bytes = EncodePicture(picture);
+    if (bytes.size() > kPictureMaxBytes)
+      throw std::runtime_error(name + " needs " + std::to_string(bytes.size()) +
+                               " bytes; a picture may hold " + std::to_string(kPictureMaxBytes));
+    out.push_back({name, std::move(bytes)});
+  }
+  return out;
+}
+
 }  // namespace tools

@@ -41,6 +41,15 @@ Picture DrawCountryOutline(const std::vector<Land>& land);
 Picture DrawRegionIndex(const std::vector<Land>& land, const RegionWindow& window,
                         const std::vector<std::pair<GridPoint, int>>& site_maps);
 
+struct BuiltPicture {
+  std::string name;
+  std::vector<uint8_t> bytes;
+};
+// All fourteen pictures from the sources in `src_dir` and the site file's map points.
+// Throws when one does not fit in a picture file.
+std::vector<BuiltPicture> BuildPictures(const std::string& src_dir,
+                                        const std::vector<uint8_t>& site_file);
+
 // Pixels of a 3x5 letter A-L ('#' set), row by row.
 const std::array<const char*, 5>& LetterGlyph(char letter);
 

@@ -230,11 +230,14 @@ BuiltData BuildSiteAndText(const std::string& sites_path, const std::string& reg
     r.map_x = static_cast<int16_t>(x);
     r.map_y = static_cast<int16_t>(y);
 
-    // Keep every point at least three pixels (in x or y) from the lower-numbered points of its
-    // map, so that the cursor placed on a site (corner two pixels up and left) always finds it.
+    // The cursor placed on a site has its corner two pixels up and left of the point, so its
+    // inside runs from one pixel before the point to three after it. No lower-numbered point of
+    // the map may lie there, or that site would be picked instead.
     auto clashes = [&](int cx, int cy) {
-      for (int o = kMapSiteRanges[map - 1] + 1; o < n; ++o)
-        if (std::abs(records[o].map_x - cx) < 3 && std::abs(records[o].map_y - cy) < 3) return true;
+      for (int o = kMapSiteRanges[map - 1] + 1; o < n; ++o) {
+        const int dx = records[o].map_x - cx, dy = records[o].map_y - cy;
+        if (dx >= -1 && dx <= 3 && dy >= -1 && dy <= 3) return true;
+      }
       return false;
     };
     if (clashes(r.map_x, r.map_y)) {
