@@ -1,10 +1,10 @@
 # The two commands of the README: `make run` and `make test`.
 BUILD ?= build
 JOBS  ?= $(shell nproc)
-# Debian packages the build needs; pinned to the versions of the release the project is made on.
-PACKAGES = cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev console-setup-linux libfribidi-dev libproj-dev
+# Debian packages the build needs, from Debian 12 (bookworm), the release the project is built on.
+PACKAGES = cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev console-setup-linux zlib1g-dev libfribidi-dev libproj-dev
 
-.PHONY: run test build deps clean
+.PHONY: run test build deps clean font
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
@@ -29,3 +29,7 @@ test: deps
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-test
+
+# Rebuilds the adapter's glyph table and the graphics driver file from the console fonts.
+font: build
+	./$(BUILD)/tools/fontbuild

@@ -36,6 +36,8 @@ uint8_t CellAttribute(int column, int row);
 // The hardware text cursor: the cell it blinks under, and whether it is shown at all.
 void SetTextCursor(int column, int row);
 void SetTextCursorVisible(bool visible);
+int TextCursorColumn();
+int TextCursorRow();
 
 // The adapter's character set: 256 glyphs of 8 rows, bit 7 the leftmost pixel.
 const std::array<std::array<uint8_t, 8>, 256>& AdapterFont();
@@ -55,6 +57,6 @@ struct Frame {
 void RenderFrame(Frame& frame);
 void RenderFrame(Frame& frame, bool blink_on, bool cursor_on);
 
-void ResetDisplay();  // text mode, memory cleared
+void ResetDisplay();  // text mode, memory cleared (blanks in light grey on black), cursor at the top left
 
 }  // namespace platform

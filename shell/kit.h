@@ -100,4 +100,10 @@ void RunHelp();
 void RunTour();
 void RunQuiz();
 
+// ---- Operations the tour and the site search share -------------------------------------------------
+
+void ShowSiteDescription();  // the description screen of CurrentSite; returns with graphics restarted
+void SearchSiteByName();     // the search; returns in text mode, having set the map and site it chose
+void PlaceCursorOnSite();    // the cursor stands on CurrentSite at the next map drawing
+
 #include "platform/poison.h"

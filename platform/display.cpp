@@ -1,0 +1,171 @@
+#include "platform/display.h"
+
+#include <cmath>
+
+#include "platform/host.h"
+#include "platform/machine.h"
+
+namespace platform {
+namespace {
+
+constexpr std::array<std::array<uint8_t, 8>, 256> kAdapterFont = {{
+#include "platform/font_cp862.inc"
+}};
+
+constexpr std::array<uint32_t, 16> kTextColours = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+// Palette 0 with intensity: black, light green, light red, yellow.
+constexpr std::array<uint32_t, 4> kGraphicsColours = {0x000000, 0x55FF55, 0xFF5555, 0xFFFF55};
+constexpr uint32_t kOpaque = 0xFF000000u;
+
+// The odd scan lines start at 2000h, each line is 80 bytes.
+constexpr std::size_t kOddBank = 0x2000;
+constexpr std::size_t kBytesPerLine = 80;
+// The adapter's frame rate, and how many frames blinking text and the cursor stay in each phase.
+constexpr double kFramesPerSecond = 60.0;
+constexpr uint64_t kBlinkFrames = 16;
+constexpr uint64_t kCursorFrames = 8;
+// The cursor covers these scan lines of its cell.
+constexpr int kCursorFirstLine = 6;
+constexpr int kCursorLastLine = 7;
+
+struct DisplayState {
+  std::array<uint8_t, kVideoMemorySize> memory{};
+  VideoMode mode = VideoMode::Text;
+  int cursor_column = 0;
+  int cursor_row = 0;
+  bool cursor_visible = true;
+};
+
+DisplayState state;
+
+// What the BIOS mode switch leaves in memory: blanks in light grey on black for text, colour 0 for
+// graphics.
+void ClearMemory(VideoMode mode) {
+  if (mode == VideoMode::Graphics) {
+    state.memory.fill(0);
+    return;
+  }
+  for (std::size_t i = 0; i < state.memory.size(); i += 2) {
+    state.memory[i] = ' ';
+    state.memory[i + 1] = 0x07;
+  }
+}
+
+std::size_t PixelOffset(int x, int y) {
+  return static_cast<std::size_t>(y & 1) * kOddBank + static_cast<std::size_t>(y >> 1) * kBytesPerLine +
+         static_cast<std::size_t>(x >> 2);
+}
+
+int PixelShift(int x) { return 6 - 2 * (x & 3); }
+
+bool OnScreen(int x, int y) { return x >= 0 && x < kGraphicsWidth && y >= 0 && y < kGraphicsHeight; }
+
+std::size_t CellOffset(int column, int row) {
+  return (static_cast<std::size_t>(row) * kTextColumns + static_cast<std::size_t>(column)) * 2;
+}
+
+bool CellOnScreen(int column, int row) { return column >= 0 && column < kTextColumns && row >= 0 && row < kTextRows; }
+
+void RenderGraphics(Frame& frame) {
+  frame.width = kGraphicsWidth;
+  frame.height = kGraphicsHeight;
+  for (int y = 0; y < kGraphicsHeight; ++y)
+    for (int x = 0; x < kGraphicsWidth; ++x)
+      frame.pixels[static_cast<std::size_t>(y * kGraphicsWidth + x)] = kOpaque | kGraphicsColours[GetPixel(x, y)];
+}
+
+void RenderText(Frame& frame, bool blink_on, bool cursor_on) {
+  frame.width = kTextPixelWidth;
+  frame.height = kTextPixelHeight;
+  for (int row = 0; row < kTextRows; ++row) {
+    for (int column = 0; column < kTextColumns; ++column) {
+      const uint8_t attribute = CellAttribute(column, row);
+      const auto& glyph = kAdapterFont[CellCharacter(column, row)];
+      const uint32_t background = kOpaque | kTextColours[(attribute >> 4) & 0x07];
+      uint32_t foreground = kOpaque | kTextColours[attribute & 0x0F];
+      // A blinking character vanishes into its background in the off phase.
+      if ((attribute & 0x80) && !blink_on) foreground = background;
+      const bool cursor_here = cursor_on && state.cursor_visible && column == state.cursor_column && row == state.cursor_row;
+      // The cursor is drawn in the cell's own foreground colour, whether the cell blinks or not.
+      const uint32_t cursor_colour = kOpaque | kTextColours[attribute & 0x0F];
+      for (int line = 0; line < kGlyphSize; ++line) {
+        const bool cursor_line = cursor_here && line >= kCursorFirstLine && line <= kCursorLastLine;
+        const uint8_t bits = cursor_line ? 0xFF : glyph[static_cast<std::size_t>(line)];
+        const uint32_t ink = cursor_line ? cursor_colour : foreground;
+        uint32_t* out = &frame.pixels[static_cast<std::size_t>((row * kGlyphSize + line) * kTextPixelWidth +
+                                                              column * kGlyphSize)];
+        for (int x = 0; x < kGlyphSize; ++x) out[x] = (bits & (0x80 >> x)) ? ink : background;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::span<uint8_t, kVideoMemorySize> VideoMemory() { return state.memory; }
+
+void SetVideoMode(VideoMode mode) {
+  state.mode = mode;
+  ClearMemory(mode);
+  CurrentHost().Trace(mode == VideoMode::Graphics ? "mode graphics" : "mode text");
+}
+
+VideoMode CurrentVideoMode() { return state.mode; }
+
+uint8_t GetPixel(int x, int y) {
+  if (!OnScreen(x, y)) return 0;
+  return static_cast<uint8_t>((state.memory[PixelOffset(x, y)] >> PixelShift(x)) & 3);
+}
+
+void PutPixel(int x, int y, uint8_t colour) {
+  if (!OnScreen(x, y)) return;
+  uint8_t& byte = state.memory[PixelOffset(x, y)];
+  const int shift = PixelShift(x);
+  byte = static_cast<uint8_t>((byte & ~(3 << shift)) | ((colour & 3) << shift));
+}
+
+uint8_t CellCharacter(int column, int row) {
+  return CellOnScreen(column, row) ? state.memory[CellOffset(column, row)] : 0;
+}
+
+uint8_t CellAttribute(int column, int row) {
+  return CellOnScreen(column, row) ? state.memory[CellOffset(column, row) + 1] : 0;
+}
+
+void SetTextCursor(int column, int row) {
+  state.cursor_column = column;
+  state.cursor_row = row;
+}
+
+void SetTextCursorVisible(bool visible) { state.cursor_visible = visible; }
+
+int TextCursorColumn() { return state.cursor_column; }
+int TextCursorRow() { return state.cursor_row; }
+
+const std::array<std::array<uint8_t, 8>, 256>& AdapterFont() { return kAdapterFont; }
+
+uint32_t TextColourRgb(int colour) { return kTextColours[static_cast<std::size_t>(colour & 0x0F)]; }
+
+uint32_t GraphicsColourRgb(int colour) { return kGraphicsColours[static_cast<std::size_t>(colour & 3)]; }
+
+void RenderFrame(Frame& frame) {
+  const auto frames = static_cast<uint64_t>(std::floor(MachineMilliseconds() * kFramesPerSecond / 1000.0));
+  RenderFrame(frame, (frames / kBlinkFrames) % 2 == 0, (frames / kCursorFrames) % 2 == 0);
+}
+
+void RenderFrame(Frame& frame, bool blink_on, bool cursor_on) {
+  if (state.mode == VideoMode::Graphics)
+    RenderGraphics(frame);
+  else
+    RenderText(frame, blink_on, cursor_on);
+}
+
+void ResetDisplay() {
+  state = DisplayState{};
+  ClearMemory(VideoMode::Text);
+}
+
+}  // namespace platform

@@ -1,0 +1,283 @@
+// The tour loop, run in-process with scripted keys: what each command does to the screen and to the
+// cursor, and how the tour ends.
+#include "tests/parts/tour_fixture.h"
+
+namespace {
+
+using tour_testing::AreaIs;
+using tour_testing::GrabScreen;
+using tour_testing::PixelOf;
+using tour_testing::SameScreen;
+using tour_testing::Screen;
+using tour_testing::TextAt;
+
+constexpr uint8_t kF1 = 0x3B, kF2 = 0x3C, kF3 = 0x3D, kF4 = 0x3E, kF5 = 0x3F, kF10 = 0x44;
+constexpr uint8_t kRight = 0x4D, kDown = 0x50;
+
+constexpr auto kAskLine1 = Cp862("לע םיטרפ תלבק ינפל");
+constexpr auto kAskLine2 = Cp862("!!הפמ רוחבל שי רתא");
+constexpr auto kAskLine3 = Cp862("    .F2 שקמב שמתשה");
+constexpr auto kAskLine4 = Cp862("  ...ENTER שקה");
+constexpr auto kMap3Name = Cp862("צ ףוחה רושימ");
+
+// The site placed on map 3 for these tests: its point is inside the cursor after "+" and one step
+// right from the start point (the square then covers 75-81, 100-106).
+constexpr int16_t kSite = 70;
+constexpr int16_t kSiteX = 80, kSiteY = 104;
+
+class TourLoopTest : public tour_testing::TourTest {
+ protected:
+  void SetUp() override {
+    TourTest::SetUp();
+    WritePicture("map0", tour_testing::VariedPicture());
+    WritePicture("MAP3", tour_testing::VariedPicture());
+    SiteTable.Name[kSite] = "   SEVENTY SITE";
+    SiteTable.SiteType[kSite] = "                    TOWNS";
+    SiteTable.Longitude[kSite] = 163;
+    SiteTable.Latitude[kSite] = -27;
+    SiteTable.MapX[kSite] = kSiteX;
+    SiteTable.MapY[kSite] = kSiteY;
+  }
+
+  // The map of the tests as drawn with nothing on it.
+  Screen PlainMap() {
+    MapFileName = "MAP3";
+    DrawMapPicture();
+    return GrabScreen();
+  }
+
+  void RunToEnd() {
+    RunTour();
+    EXPECT_EQ(LastKey, '0');
+  }
+};
+
+// The map area of a wait (left of the panel) equals the map with the cursor's outline inverted at (x, y).
+::testing::AssertionResult MapWithCursorAt(const Screen& wait, const Screen& map, int cx, int cy) {
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 202; ++x) {
+      const bool outline = x >= cx && x <= cx + 6 && y >= cy && y <= cy + 6 &&
+                           (x == cx || x == cx + 6 || y == cy || y == cy + 6);
+      const int expected = outline ? PixelOf(map, x, y) ^ 3 : PixelOf(map, x, y);
+      if (PixelOf(wait, x, y) != expected)
+        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << int(PixelOf(wait, x, y))
+                                             << ", not " << expected;
+    }
+  return ::testing::AssertionSuccess();
+}
+
+bool SameMapArea(const Screen& a, const Screen& b) {
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 202; ++x)
+      if (PixelOf(a, x, y) != PixelOf(b, x, y)) return false;
+  return true;
+}
+
+TEST_F(TourLoopTest, F10AtOnceShowsOnlyTheEmptyFrameAndThePanel) {
+  CurrentMap = 4;
+  MapFileName = "MAP4";
+  host.TypeExtended(kF10);
+  RunToEnd();
+  ASSERT_EQ(host.waits.size(), 1u);
+  const Screen& first = host.waits[0];
+  EXPECT_TRUE(AreaIs(first, 2, 2, 197, 197, 0));
+  EXPECT_TRUE(AreaIs(first, 0, 0, 1, 199, 3));
+  EXPECT_TRUE(TextAt(first, 215, 16, Cp862("    :הפמה םש"), 2));
+  EXPECT_TRUE(AreaIs(first, 215, 25, 310, 33, 0)) << "no map name yet";
+  EXPECT_EQ(CurrentMap, 0);
+  EXPECT_EQ(MapFileName.view(), " ");
+  EXPECT_EQ(host.Beeps(), 0);
+}
+
+TEST_F(TourLoopTest, TypedCapitalDEndsTheTourLikeF10) {
+  host.Type("D");
+  RunToEnd();
+  EXPECT_EQ(host.waits.size(), 1u);
+  EXPECT_EQ(host.Beeps(), 0);
+}
+
+TEST_F(TourLoopTest, TheDigitZeroBeepsAndThenEndsTheTour) {
+  host.Type("0");
+  RunToEnd();
+  EXPECT_EQ(host.waits.size(), 1u);
+  EXPECT_EQ(host.Beeps(), 1);
+}
+
+TEST_F(TourLoopTest, SiteCommandsBeforeAMapAskForF2AndWaitForAKey) {
+  host.TypeExtended(kF3);
+  host.Type("\r");
+  host.Type(">");  // typed, acts as F4
+  host.Type("Q");
+  host.TypeExtended(kF10);
+  RunToEnd();
+  ASSERT_EQ(host.waits.size(), 5u);
+  for (std::size_t wait : {1u, 3u}) {
+    const Screen& message = host.waits[wait];
+    EXPECT_TRUE(TextAt(message, 20, 20, kAskLine1, 2));
+    EXPECT_TRUE(TextAt(message, 20, 40, kAskLine2, 2));
+    EXPECT_TRUE(TextAt(message, 20, 60, kAskLine3, 2));
+    EXPECT_TRUE(TextAt(message, 20, 90, kAskLine4, 2));
+  }
+  // The message is cleared again and the tour goes on with no map; the key that closed it is not
+  // taken as a command ("Q" would have moved the cursor).
+  EXPECT_TRUE(SameScreen(host.waits[0], host.waits[2]));
+  EXPECT_TRUE(SameScreen(host.waits[0], host.waits[4]));
+  EXPECT_EQ(CursorX, 0);
+  EXPECT_EQ(host.Beeps(), 0);
+}
+
+TEST_F(TourLoopTest, ZeroClosingTheMessageEndsTheTour) {
+  host.Type("=");
+  host.Type("0");
+  RunToEnd();
+  EXPECT_EQ(host.waits.size(), 2u);
+}
+
+TEST_F(TourLoopTest, AChosenMapShowsWithTheCursorAtItsStartAndItsName) {
+  host.TypeExtended(kF2);
+  host.Type("c");
+  host.TypeExtended(kF10);
+  RunToEnd();
+  ASSERT_EQ(host.waits.size(), 3u);
+  const Screen map = PlainMap();
+  EXPECT_TRUE(MapWithCursorAt(host.waits[2], map, 70, 100));
+  EXPECT_TRUE(TextAt(host.waits[2], 215, 25, kMap3Name, 3));
+  EXPECT_TRUE(AreaIs(host.waits[2], 215, 49, 309, 59, 0)) << "no site at the start point";
+  EXPECT_EQ(CurrentMap, 3);
+  EXPECT_EQ(host.Beeps(), 0) << "the pick after the redraw is silent";
+}
+
+TEST_F(TourLoopTest, MovingOntoASiteAndF3ShowsItsValues) {
+  host.Type("<c");  // typed, act as F2 and then the region
+  host.Type("+");
+  host.TypeExtended(kRight);
+  host.Type("=");  // typed, acts as F3
+  host.TypeExtended(kDown);
+  host.TypeExtended(kF10);
+  RunToEnd();
+  ASSERT_EQ(host.waits.size(), 7u);
+  const Screen map = PlainMap();
+  const Screen& after_f3 = host.waits[5];
+  EXPECT_TRUE(MapWithCursorAt(after_f3, map, 75, 100));
+  EXPECT_TRUE(TextAt(after_f3, 215, 51, "SEVENTY SITE", 3));
+  EXPECT_TRUE(TextAt(after_f3, 311 - 8 * 6, 74, " TOWNS", 3));
+  EXPECT_TRUE(TextAt(after_f3, 215, 104, "163", 3));
+  EXPECT_TRUE(TextAt(after_f3, 215, 112, "-27", 3));
+  // The next move blanks the values again.
+  EXPECT_TRUE(MapWithCursorAt(host.waits[6], map, 75, 105));
+  EXPECT_TRUE(AreaIs(host.waits[6], 215, 49, 309, 59, 0));
+  EXPECT_TRUE(AreaIs(host.waits[6], 215, 104, 246, 119, 0));
+  EXPECT_EQ(CurrentSite, kSite);
+  EXPECT_EQ(host.Beeps(), 0);
+}
+
+TEST_F(TourLoopTest, F3WithNoSiteBeepsOnceAndChangesNothing) {
+  host.TypeExtended(kF2);
+  host.Type("c");
+  host.TypeExtended(kF3);
+  host.TypeExtended(kF4);
+  host.TypeExtended(kF10);
+  RunToEnd();
+  ASSERT_EQ(host.waits.size(), 5u);
+  EXPECT_EQ(host.Beeps(), 2);
+  EXPECT_TRUE(SameScreen(host.waits[2], host.waits[3]));
+  EXPECT_TRUE(SameScreen(host.waits[2], host.waits[4]));
+  EXPECT_EQ(CurrentSite, 0);
+}
+
+TEST_F(TourLoopTest, MapMenuAndExitBringTheSameMapAndCursorBack) {
+  host.TypeExtended(kF2);
+  host.Type("c+");
+  host.TypeExtended(kRight);
+  host.TypeExtended(kF3);
+  host.TypeExtended(kF2);
+  host.Type("x");
+  host.TypeExtended(kF10);
+  RunToEnd();
+  ASSERT_EQ(host.waits.size(), 8u);
+  const Screen& before = host.waits[5];
+  const Screen& after = host.waits[7];
+  EXPECT_TRUE(SameMapArea(before, after));
+  EXPECT_TRUE(MapWithCursorAt(after, PlainMap(), 75, 100));
+  // The panel is drawn anew, and the site under the cursor is shown again at once.
+  EXPECT_TRUE(TextAt(after, 215, 25, kMap3Name, 3));
+  EXPECT_TRUE(TextAt(after, 215, 51, "SEVENTY SITE", 3));
+  EXPECT_EQ(CursorX, 75);
+  EXPECT_EQ(CursorY, 100);
+}
+
+TEST_F(TourLoopTest, MapMenuAndExitWithNoMapLeaveTheMapAreaEmpty) {
+  host.Type("<x");
+  host.TypeExtended(kF10);
+  RunToEnd();
+  ASSERT_EQ(host.waits.size(), 3u);
+  EXPECT_TRUE(AreaIs(host.waits[2], 2, 2, 197, 197, 0));
+  EXPECT_TRUE(AreaIs(host.waits[2], 215, 25, 310, 33, 0));
+  EXPECT_EQ(CursorShown, 0);
+  EXPECT_EQ(host.Beeps(), 0);
+}
+
+TEST_F(TourLoopTest, F4OnASitePutsTheCursorOnItAfterTheDescription) {
+  host.TypeExtended(kF2);
+  host.Type("c+");
+  host.TypeExtended(kRight);
+  host.TypeExtended(kF4);
+  host.TypeExtended(kF10);
+  RunToEnd();
+  ASSERT_EQ(host.waits.size(), 6u);
+  const Screen& after = host.waits[5];
+  // The site's point lies 2 pixels right of and below the square's corner.
+  EXPECT_TRUE(MapWithCursorAt(after, PlainMap(), kSiteX - 2, kSiteY - 2));
+  EXPECT_TRUE(TextAt(after, 215, 25, kMap3Name, 3));
+  EXPECT_TRUE(TextAt(after, 215, 51, "SEVENTY SITE", 3));
+  EXPECT_EQ(CurrentSite, kSite);
+  EXPECT_EQ(host.Beeps(), 0);
+}
+
+TEST_F(TourLoopTest, HelpAndSearchPutTheCursorBackWhereItWas) {
+  host.TypeExtended(kF2);
+  host.Type("c");
+  host.TypeExtended(kDown);
+  host.TypeExtended(kDown);
+  host.TypeExtended(kF1);
+  host.TypeExtended(kF5);
+  host.Type(";?");  // typed, act as F1 and F5
+  host.TypeExtended(kF10);
+  RunToEnd();
+  ASSERT_EQ(host.waits.size(), 9u);
+  const Screen map = PlainMap();
+  for (std::size_t wait = 4; wait < 9; ++wait)
+    EXPECT_TRUE(MapWithCursorAt(host.waits[wait], map, 70, 102)) << "wait " << wait;
+  EXPECT_EQ(host.Beeps(), 0);
+}
+
+TEST_F(TourLoopTest, OtherKeysBeepAndLeaveTheScreenAlone) {
+  host.TypeExtended(kF2);
+  host.Type("c");
+  host.Type("Z5");
+  host.TypeExtended(0x40);  // F6 is no command of the tour
+  host.TypeExtended(kF10);
+  RunToEnd();
+  ASSERT_EQ(host.waits.size(), 6u);
+  EXPECT_EQ(host.Beeps(), 3);
+  for (std::size_t wait = 3; wait < 6; ++wait) EXPECT_TRUE(SameScreen(host.waits[2], host.waits[wait]));
+}
+
+TEST_F(TourLoopTest, ANewTourStartsWithNoMapButKeepsThePace) {
+  host.TypeExtended(kF2);
+  host.Type("c+");
+  host.TypeExtended(kF10);
+  RunToEnd();
+  EXPECT_EQ(CursorStep, 5);
+
+  host.TypeExtended(kRight);
+  host.TypeExtended(kF10);
+  RunToEnd();
+  EXPECT_EQ(CurrentMap, 0);
+  EXPECT_EQ(MapFileName.view(), " ");
+  EXPECT_EQ(CursorShown, 0);
+  EXPECT_EQ(CursorStep, 5);
+  EXPECT_TRUE(AreaIs(2, 2, 197, 197, 0)) << "a move before a map draws nothing";
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+#include "platform/keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/runtime.h"
+#include "tests/support/test_host.h"
+
+namespace {
+
+using platform::KeyPressed;
+using platform::KeyWaiting;
+using platform::ReadKey;
+
+void Push(std::initializer_list<uint8_t> bytes) {
+  const std::vector<uint8_t> keystroke(bytes);
+  platform::PushKeyBytes(keystroke);
+}
+
+TEST(KeyboardTest, KeysAreTypedOnlyWhenTheProgramWaits) {
+  testing_support::TestHost host;
+  host.Type("ab");
+  EXPECT_FALSE(KeyWaiting());
+  EXPECT_EQ(host.key_waits, 0);
+  EXPECT_EQ(ReadKey(), 'a');
+  EXPECT_EQ(host.key_waits, 1);
+  // One keystroke per wait: the second key is not typed ahead.
+  EXPECT_FALSE(KeyWaiting());
+  EXPECT_EQ(ReadKey(), 'b');
+  EXPECT_EQ(host.key_waits, 2);
+  EXPECT_EQ(host.trace, (std::vector<std::string>{"key 61", "key 62"}));
+}
+
+TEST(KeyboardTest, ExtendedKeyIsTwoReadsWithTheScanCodePending) {
+  testing_support::TestHost host;
+  host.TypeExtended(0x3B);
+  EXPECT_EQ(ReadKey(), 0);
+  EXPECT_TRUE(KeyWaiting());
+  EXPECT_TRUE(KeyPressed());
+  EXPECT_EQ(host.key_waits, 1);  // the pending scan code needs no new input
+  EXPECT_EQ(ReadKey(), 0x3B);
+  EXPECT_EQ(host.key_waits, 1);
+  EXPECT_FALSE(KeyWaiting());
+  EXPECT_EQ(host.trace, (std::vector<std::string>{"key 00", "key 3B"}));
+}
+
+TEST(KeyboardTest, KeyPressedPollsOnlyWhenEmptyAndKeyWaitingNever) {
+  testing_support::TestHost host;
+  EXPECT_FALSE(KeyPressed());  // a poll with nothing to type does not end the run
+  EXPECT_EQ(host.key_waits, 1);
+  host.Type("x");
+  EXPECT_FALSE(KeyWaiting());
+  EXPECT_EQ(host.key_waits, 1);
+  EXPECT_TRUE(KeyPressed());
+  EXPECT_EQ(host.key_waits, 2);
+  EXPECT_TRUE(KeyPressed());
+  EXPECT_EQ(host.key_waits, 2);
+  EXPECT_EQ(ReadKey(), 'x');
+  EXPECT_EQ(host.key_waits, 2);
+}
+
+TEST(KeyboardTest, WaitingWithNoKeysLeftEndsTheRun) {
+  testing_support::TestHost host;
+  try {
+    ReadKey();
+    FAIL() << "ReadKey returned without a key";
+  } catch (const platform::ProgramHalt& halt) {
+    EXPECT_EQ(halt.exit_code, 124);
+  }
+}
+
+TEST(KeyboardTest, TraceNamesEachByteInUpperCaseHex) {
+  testing_support::TestHost host;
+  Push({0xAB});
+  Push({0x0D});
+  Push({0x00, 0x4F});
+  std::vector<uint8_t> got;
+  for (int i = 0; i < 4; ++i) got.push_back(ReadKey());
+  EXPECT_EQ(got, (std::vector<uint8_t>{0xAB, 0x0D, 0x00, 0x4F}));
+  EXPECT_EQ(host.trace, (std::vector<std::string>{"key AB", "key 0D", "key 00", "key 4F"}));
+  EXPECT_EQ(host.key_waits, 0);
+}
+
+TEST(KeyboardTest, BufferHoldsFifteenKeystrokes) {
+  testing_support::TestHost host;
+  for (uint8_t i = 0; i < 16; ++i) Push({0x00, static_cast<uint8_t>(0x10 + i)});
+  // Fifteen extended keys are kept whole, two bytes each; the sixteenth is dropped.
+  for (uint8_t i = 0; i < 15; ++i) {
+    ASSERT_EQ(ReadKey(), 0);
+    ASSERT_EQ(ReadKey(), 0x10 + i);
+  }
+  EXPECT_FALSE(KeyWaiting());
+
+  for (uint8_t i = 0; i < 15; ++i) Push({static_cast<uint8_t>('a' + i)});
+  Push({'z'});
+  EXPECT_EQ(ReadKey(), 'a');
+  // Taking a key frees its place.
+  Push({'y'});
+  std::string rest;
+  while (KeyWaiting()) rest.push_back(static_cast<char>(ReadKey()));
+  EXPECT_EQ(rest, "bcdefghijklmnoy");
+}
+
+TEST(KeyboardTest, ClearKeyboardDropsKeysAndAPendingScanCode) {
+  testing_support::TestHost host;
+  Push({0x00, 0x48});
+  Push({'q'});
+  EXPECT_EQ(ReadKey(), 0);
+  platform::ClearKeyboard();
+  EXPECT_FALSE(KeyWaiting());
+}
+
+TEST(KeyboardTest, MalformedKeystrokesAreIgnored) {
+  testing_support::TestHost host;
+  platform::PushKeyBytes({});
+  const std::array<uint8_t, 3> three = {1, 2, 3};
+  platform::PushKeyBytes(three);
+  EXPECT_FALSE(KeyWaiting());
+}
+
+}  // namespace
