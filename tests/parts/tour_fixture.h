@@ -1,18 +1,21 @@
 #pragma once
 // What the tour's tests share: a host that keeps a picture of the screen at every key wait, a fresh
 // tour state on a started graphics screen, small site and picture fixtures, and pixel checks that
-// read the adapter's own font.
+// read the graphics driver's font.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/driver_file.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
@@ -86,6 +89,7 @@ inline std::vector<uint8_t> VariedPicture() {
 // Everything the tour reads, as start-up leaves it, with every site far outside the map area so
 // that only the sites a test places can be picked.
 inline void ResetTourState() {
+  SetInitialState();
   for (std::size_t s = 0; s <= kSiteCount; ++s) {
     SiteTable.Name[s] = "";
     SiteTable.SiteType[s] = "";
@@ -128,9 +132,21 @@ class TourTest : public ::testing::Test {
 
 // The pixels of `text` drawn at (x, y) in the adapter's font: every glyph pixel has `colour`; with
 // `alone`, every other pixel of the text's cells is background.
+// The font the graphics layer draws text in: the one of the shipped graphics driver.
+inline const platform::driver_file::Font& GraphicsFont() {
+  static const platform::driver_file::Font font = [] {
+    std::ifstream in(testing_support::SourceDataDir() / std::string(kDriverFileName), std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    platform::driver_file::Font decoded{};
+    EXPECT_TRUE(platform::driver_file::Decode(bytes, decoded)) << "the graphics driver holds no valid font";
+    return decoded;
+  }();
+  return font;
+}
+
 inline ::testing::AssertionResult TextAt(const Screen& screen, int x, int y, std::string_view text, int colour,
                                          bool alone = true) {
-  const auto& font = AdapterFont();
+  const auto& font = GraphicsFont();
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto& glyph = font[static_cast<uint8_t>(text[i])];
     for (int row = 0; row < 8; ++row)

@@ -39,10 +39,12 @@ class TourLoopTest : public tour_testing::TourTest {
     SiteTable.MapY[kSite] = kSiteY;
   }
 
-  // The map of the tests as drawn with nothing on it.
+  // The map of the tests as the tour shows it with nothing on it: the picture, and the map border
+  // that the panel draws again over the picture's edge.
   Screen PlainMap() {
     MapFileName = "MAP3";
     DrawMapPicture();
+    DrawMapBorder();
     return GrabScreen();
   }
 
