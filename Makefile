@@ -1,7 +1,7 @@
 # The two commands of the README: `make run` and `make test`.
 BUILD ?= build
 JOBS  ?= $(shell nproc)
-# Debian packages the build needs; pinned to the versions of the release the project is made on.
+# Debian packages the build needs, from Debian 12 (bookworm), the release the project is built on.
 PACKAGES = cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev console-setup-linux zlib1g-dev
 
 .PHONY: run test build deps clean font

@@ -6,6 +6,7 @@
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/pc.h"
 #include "platform/random.h"
 #include "platform/sound.h"
 
@@ -14,6 +15,7 @@ namespace platform {
 void ResetPlatform() {
   CloseAllFiles();
   ResetMachineTime();
+  ResetPc();
   ResetSound();
   ResetDisplay();
   ResetGraph();

@@ -1,0 +1,58 @@
+// Decoding a run-length picture file into the map area of the graphics screen.
+#include "maps/picture.h"
+
+#include "shell/kit.h"
+
+std::array<uint8_t, kPictureBufferSize> PictureBuffer;
+
+void DrawMapPicture() {
+  if (KeepBackground == 0) cleardevice();
+
+  // One block read of the whole file. A file with more whole records than the buffer holds is drawn
+  // from its first 20 records (2560 bytes); nothing beyond the buffer is ever written.
+  RecordFile picture;
+  ResetFile(picture, MapFileName, kPictureRecordSize);
+  const int32_t size_in_records = FileSizeInRecords(picture);
+  const auto count = static_cast<uint16_t>(size_in_records < kPictureMaxRecords ? size_in_records : kPictureMaxRecords);
+  const uint16_t records_read = BlockRead(picture, PictureBuffer, count);
+  const int32_t byte_count = int32_t{records_read} * kPictureRecordSize;
+  CloseFile(picture);
+
+  if (KeepBackground == 0) DrawMapBorder();
+
+  setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+  int16_t x = 1;
+  int16_t y = 1;
+  for (int32_t i = 0; i < byte_count; ++i) {
+    const uint8_t run_byte = PictureBuffer[static_cast<std::size_t>(i)];
+    const int colour = run_byte / 64;
+    const int16_t run = static_cast<int16_t>(run_byte % 64 + 1);
+    if (colour != 0) {
+      if (x + run > MapRowWidth) {
+        // The run reaches or passes the row end: the rest of this row, then the head of the next.
+        setcolor(colour);
+        line(x, y, MapRowWidth, y);
+        ++y;
+        const int16_t left_over = static_cast<int16_t>(x + run - (MapRowWidth + 1));
+        x = 1;
+        if (left_over > 0) {
+          setcolor(colour);
+          line(1, y, left_over, y);
+        }
+        x = static_cast<int16_t>(1 + left_over);
+      } else {
+        setcolor(colour);
+        line(x, y, x + run - 1, y);
+        x = static_cast<int16_t>(x + run);
+      }
+    } else if (x + run > MapRowWidth) {
+      // Colour 0 is never drawn: the screen under it shows through.
+      ++y;
+      x = static_cast<int16_t>(x + run - MapRowWidth);
+    } else {
+      x = static_cast<int16_t>(x + run);
+    }
+  }
+
+  KeepBackground = 0;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// What the runner writes about a run: pictures and text of the screen, and the lines of the trace.
+#include <string>
+#include <string_view>
+
+namespace headless {
+
+// The screen as text. In text mode: 25 lines of 80 characters (CP862 shown as UTF-8, a zero byte as a
+// blank), one empty line, then 25 lines of the 80 attribute bytes as two upper-case hex digits each.
+// In graphics mode: the one line "graphics".
+std::string ScreenText();
+
+// The screen as a PNG file. Graphics mode: 320x200 with a four-entry palette, each pixel value being
+// the colour number 0-3. Text mode: 640x200 in colour, blinking characters shown in their visible
+// phase and the cursor drawn where it blinks (when the program has it shown).
+bool WriteScreenPng(const std::string& path);
+
+// Writes `<path_stem>.png` and `<path_stem>.txt`; false when either cannot be written.
+bool WriteScreenDumps(const std::string& path_stem);
+
+// One line of trace.log: the machine time in milliseconds with three decimals, a blank, the event.
+std::string TraceLine(double machine_ms, std::string_view event);
+
+}  // namespace headless

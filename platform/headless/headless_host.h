@@ -1,0 +1,64 @@
+#pragma once
+// The scripted host: it types the script's keystrokes one at a time, each only when the program waits
+// for a key (or polls for one) and none is waiting, and writes the dumps, the trace and the sound.
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/headless/options.h"
+#include "platform/headless/wav.h"
+#include "platform/host.h"
+
+namespace headless {
+
+// The exit status of a run whose script ran out while the program waited for a key.
+inline constexpr int kScriptExhaustedStatus = 124;
+// A poll loop never sees a key once the script is spent; after this many empty polls in a row the run
+// ends as if the program had waited for a key.
+inline constexpr int kExhaustedPollLimit = 1000;
+// Exit status when the program ended by a fault of the runner's own (a C++ exception escaping).
+inline constexpr int kInternalFaultStatus = 70;
+
+class HeadlessHost final : public platform::Host {
+ public:
+  explicit HeadlessHost(const Options& options);
+  ~HeadlessHost() override;
+  HeadlessHost(const HeadlessHost&) = delete;
+  HeadlessHost& operator=(const HeadlessHost&) = delete;
+
+  // Creates the output directory and opens the trace and sound files; false with a message if not.
+  bool Open(std::string& error);
+  // Final dumps, the rest of the sound, the trace closed; false with a message when a write failed.
+  bool Finish(std::string& error);
+
+  void AwaitInput(platform::KeyWaitKind kind) override;
+  void Pause() override;
+  void Trace(std::string_view event) override;
+
+ private:
+  void KeyWait();               // trace and dump one key wait
+  void WriteSoundUpTo(uint64_t sample);
+  void CatchUpSound();          // sound written up to shortly before the present machine time
+
+  const Options& options_;
+  struct Closer {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  std::unique_ptr<std::FILE, Closer> trace_;
+  WavWriter wav_;
+  uint64_t sound_written_ = 0;  // audio samples rendered so far
+  std::size_t next_key_ = 0;
+  int waits_ = 0;
+  int empty_polls_ = 0;
+  bool dumps_failed_ = false;
+};
+
+// Runs `program` (the guide's ProgramMain in the runner) under the host; returns the exit status. A
+// command-line fault or an output directory that cannot be made gives kUsageExitStatus with a message on
+// standard error, before the program starts.
+int RunHeadless(const Options& options, const std::function<int()>& program);
+
+}  // namespace headless

@@ -1,0 +1,13 @@
+#include "platform/pc.h"
+
+namespace platform {
+namespace {
+
+bool printer_port_present = true;
+
+}  // namespace
+
+void SetPrinterPortPresent(bool present) { printer_port_present = present; }
+bool PrinterPortPresent() { return printer_port_present; }
+
+}  // namespace platform

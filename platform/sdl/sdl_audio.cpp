@@ -1,0 +1,51 @@
+#include "platform/sdl/sdl_audio.h"
+
+#include <algorithm>
+#include <span>
+
+#include "platform/machine.h"
+#include "platform/sound.h"
+
+namespace sdl_host {
+
+Audio::~Audio() {
+  if (device_) SDL_CloseAudioDevice(device_);
+}
+
+bool Audio::Start() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  SDL_AudioSpec wanted{};
+  wanted.freq = static_cast<int>(platform::kAudioSampleRate);
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 1;
+  wanted.samples = kDeviceBufferSamples;
+  wanted.callback = &Audio::Callback;
+  wanted.userdata = this;
+  SDL_AudioSpec got{};
+  // No changes allowed: SDL converts to whatever the device wants.
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
+  if (!device_) return false;
+  next_machine_sample_ =
+      static_cast<int64_t>(platform::AudioSampleAtClock(platform::MachineClocks())) - kLatencySamples;
+  SDL_PauseAudioDevice(device_, 0);
+  return true;
+}
+
+void Audio::Callback(void* self, Uint8* stream, int length) {
+  auto& audio = *static_cast<Audio*>(self);
+  std::span<int16_t> out(reinterpret_cast<int16_t*>(stream), static_cast<std::size_t>(length) / 2);
+  // Before the machine's first sample there is silence.
+  if (audio.next_machine_sample_ < 0) {
+    const auto silent = static_cast<std::size_t>(std::min<int64_t>(-audio.next_machine_sample_, out.size()));
+    std::fill_n(out.begin(), silent, int16_t{0});
+    out = out.subspan(silent);
+    audio.next_machine_sample_ += static_cast<int64_t>(silent);
+  }
+  if (out.empty()) return;
+  const auto first = static_cast<uint64_t>(audio.next_machine_sample_);
+  platform::RenderSound(first, out);
+  platform::DiscardSoundBefore(first);
+  audio.next_machine_sample_ += static_cast<int64_t>(out.size());
+}
+
+}  // namespace sdl_host

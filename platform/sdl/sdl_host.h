@@ -1,0 +1,60 @@
+#pragma once
+// The desktop host: the window, the keyboard and the audio device, and machine time kept in step with
+// real time. Machine time runs ahead only as far as the program's own waits take it, and the host then
+// waits for real time to catch up; while the program waits for a key, machine time follows the real
+// clock, so the time of day stays true and the blinking keeps its pace.
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/host.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_view.h"
+
+namespace sdl_host {
+
+inline constexpr const char* kWindowTitle = "Land guide";
+
+class SdlHost final : public platform::Host {
+ public:
+  SdlHost() = default;
+  ~SdlHost() override;
+  SdlHost(const SdlHost&) = delete;
+  SdlHost& operator=(const SdlHost&) = delete;
+
+  // Opens the window and the audio device (or none: the program runs silent) and anchors machine time
+  // to the real clock. Call after the platform is reset and its time of day set.
+  bool Open(std::string& error);
+
+  void AwaitInput(platform::KeyWaitKind kind) override;
+  void Pause() override;
+  void Trace(std::string_view) override {}
+  void ShowFatalReport(std::string_view report) override;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  // Handles every pending event; true when the user closed the window.
+  bool HandleEvents();
+  void HandleKey(const SDL_KeyboardEvent& key);
+  // Machine clocks that correspond to the present real moment.
+  uint64_t RealClocks() const;
+  // A machine that fell behind the real clock (the program was busy) is brought up to it.
+  void CatchUpMachine();
+  void PresentIfDue();
+  void EndOnClose();
+
+  View view_;
+  Audio audio_;
+  bool sdl_started_ = false;
+  Clock::time_point real_anchor_;
+  uint64_t machine_anchor_ = 0;
+  Clock::time_point last_present_;
+  Clock::time_point last_events_;
+  bool key_since_report_ = false;
+};
+
+}  // namespace sdl_host

@@ -1,0 +1,115 @@
+#include "platform/sdl/sdl_view.h"
+
+#include <algorithm>
+
+namespace sdl_host {
+namespace {
+
+// The picture's shape on the screen: the monitor's 4:3.
+constexpr int kAspectWidth = 4;
+constexpr int kAspectHeight = 3;
+
+SDL_Texture* MakeTexture(SDL_Renderer* renderer, int access, int width, int height, SDL_ScaleMode scale) {
+  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, access, width, height);
+  if (texture) SDL_SetTextureScaleMode(texture, scale);
+  return texture;
+}
+
+// The largest 4:3 rectangle that fits the output, centred.
+SDL_Rect PictureRect(int output_width, int output_height) {
+  int width = std::min(output_width, output_height * kAspectWidth / kAspectHeight);
+  int height = width * kAspectHeight / kAspectWidth;
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  return SDL_Rect{(output_width - width) / 2, (output_height - height) / 2, width, height};
+}
+
+}  // namespace
+
+View::~View() {
+  if (intermediate_) SDL_DestroyTexture(intermediate_);
+  if (text_texture_) SDL_DestroyTexture(text_texture_);
+  if (graphics_texture_) SDL_DestroyTexture(graphics_texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+}
+
+bool View::Open(const char* title, std::string& error) {
+  // The default window: the largest whole multiple of 320x240 that fits the desktop comfortably.
+  int factor = 3;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    factor = 1;
+    while (320 * (factor + 1) <= usable.w * 9 / 10 && 240 * (factor + 1) <= usable.h * 9 / 10) ++factor;
+  }
+  window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * factor, 240 * factor,
+                             SDL_WINDOW_RESIZABLE);
+  if (!window_) {
+    error = std::string("cannot open the window: ") + SDL_GetError();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, 320, 240);
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  if (!renderer_) {
+    error = std::string("cannot draw in the window: ") + SDL_GetError();
+    return false;
+  }
+  graphics_texture_ = MakeTexture(renderer_, SDL_TEXTUREACCESS_STREAMING, platform::kGraphicsWidth,
+                                  platform::kGraphicsHeight, SDL_ScaleModeNearest);
+  text_texture_ = MakeTexture(renderer_, SDL_TEXTUREACCESS_STREAMING, platform::kTextPixelWidth,
+                              platform::kTextPixelHeight, SDL_ScaleModeNearest);
+  if (!graphics_texture_ || !text_texture_) {
+    error = std::string("cannot make the picture textures: ") + SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
+SDL_Texture* View::SourceTexture(int width, int height) {
+  return width == platform::kGraphicsWidth && height == platform::kGraphicsHeight ? graphics_texture_
+                                                                                  : text_texture_;
+}
+
+bool View::EnsureIntermediate(int width, int height) {
+  if (intermediate_ && intermediate_width_ == width && intermediate_height_ == height) return true;
+  if (intermediate_) SDL_DestroyTexture(intermediate_);
+  intermediate_ = MakeTexture(renderer_, SDL_TEXTUREACCESS_TARGET, width, height, SDL_ScaleModeLinear);
+  intermediate_width_ = intermediate_ ? width : 0;
+  intermediate_height_ = intermediate_ ? height : 0;
+  return intermediate_ != nullptr;
+}
+
+void View::Present() {
+  platform::RenderFrame(frame_);
+  SDL_Texture* source = SourceTexture(frame_.width, frame_.height);
+  SDL_UpdateTexture(source, nullptr, frame_.pixels.data(), frame_.width * 4);
+
+  int output_width = 0, output_height = 0;
+  SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
+  const SDL_Rect picture = PictureRect(output_width, output_height);
+  // Whole-factor enlargement keeps every source pixel a sharp block; only the last step, smaller than
+  // one source pixel, blends at the block edges.
+  const int factor_x = std::max(1, picture.w / frame_.width);
+  const int factor_y = std::max(1, picture.h / frame_.height);
+  const int enlarged_width = frame_.width * factor_x;
+  const int enlarged_height = frame_.height * factor_y;
+  SDL_Texture* shown = source;
+  if ((enlarged_width != picture.w || enlarged_height != picture.h) &&
+      EnsureIntermediate(enlarged_width, enlarged_height) && SDL_SetRenderTarget(renderer_, intermediate_) == 0) {
+    SDL_RenderCopy(renderer_, source, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    shown = intermediate_;
+  }
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, shown, nullptr, &picture);
+  SDL_RenderPresent(renderer_);
+}
+
+void View::ToggleFullScreen() {
+  full_screen_ = !full_screen_;
+  SDL_SetWindowFullscreen(window_, full_screen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+}  // namespace sdl_host

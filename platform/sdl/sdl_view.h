@@ -1,0 +1,40 @@
+#pragma once
+// The window that shows the adapter's picture: 4:3 as on the monitor of the day (the adapter's pixels
+// are taller than wide), letterboxed in the window, scaled sharply: first by whole factors with
+// nearest-neighbour pixels, then smoothly by less than one source pixel to the exact 4:3 size.
+#include <SDL.h>
+
+#include <string>
+
+#include "platform/display.h"
+
+namespace sdl_host {
+
+class View {
+ public:
+  View() = default;
+  ~View();
+  View(const View&) = delete;
+  View& operator=(const View&) = delete;
+
+  bool Open(const char* title, std::string& error);
+  // Renders the display as it is now (blink and cursor by machine time) and shows it.
+  void Present();
+  void ToggleFullScreen();
+
+ private:
+  SDL_Texture* SourceTexture(int width, int height);
+  bool EnsureIntermediate(int width, int height);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* graphics_texture_ = nullptr;  // 320x200
+  SDL_Texture* text_texture_ = nullptr;      // 640x200
+  SDL_Texture* intermediate_ = nullptr;      // the picture enlarged by whole factors
+  int intermediate_width_ = 0;
+  int intermediate_height_ = 0;
+  bool full_screen_ = false;
+  platform::Frame frame_;
+};
+
+}  // namespace sdl_host

@@ -1,0 +1,233 @@
+#include "platform/sound.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <mutex>
+#include <numbers>
+
+#include "platform/machine.h"
+#include "platform/pc.h"
+#include "platform/speaker_record.h"
+
+namespace platform {
+namespace {
+
+constexpr double kClocksPerSample = static_cast<double>(kTimerInputHz) / kAudioSampleRate;
+// The lines are integrated exactly over intervals of a quarter sample (the box filter at 192 kHz) and
+// low-passed at that rate before every fourth value is kept, so nothing above the output's band folds
+// back into it as a whistle.
+constexpr int kOversampling = 4;
+constexpr double kInnerRate = static_cast<double>(kAudioSampleRate) * kOversampling;
+constexpr double kClocksPerInnerSample = kClocksPerSample / kOversampling;
+// Output level of one speaker line swinging fully, in 16-bit sample units after the DC is removed
+// (a square wave of the line gives about +-kGain / 2).
+constexpr double kGain = 20000.0;
+// The paper cone of a small speaker passes little above a few kilohertz; the same roll-off keeps the
+// one-bit voice's shaped noise and the timer's ultrasonic tones out of the audio.
+constexpr double kSpeakerCornerHz = 6000.0;
+// Below this the speaker moves no air: the line's resting level is silence whatever it is.
+constexpr double kDcCornerHz = 20.0;
+// The record is kept from the oldest sample the host has not yet played. A host that never discards
+// still stays within this many changes per line; the oldest are dropped first.
+constexpr size_t kMaxRecordedChanges = size_t{1} << 21;
+
+struct DeviceChange {
+  uint64_t clock;
+  uint8_t level;
+};
+
+// Second-order low-pass section (transposed direct form II).
+struct LowPass {
+  double b0, b1, b2, a1, a2;
+  double z1 = 0, z2 = 0;
+
+  static LowPass Make(double corner_hz, double q) {
+    const double k = std::tan(std::numbers::pi * corner_hz / kInnerRate);
+    const double norm = 1 / (1 + k / q + k * k);
+    LowPass f{};
+    f.b0 = k * k * norm;
+    f.b1 = 2 * f.b0;
+    f.b2 = f.b0;
+    f.a1 = 2 * (k * k - 1) * norm;
+    f.a2 = (1 - k / q + k * k) * norm;
+    return f;
+  }
+  // As if `x` had been the input for ever.
+  void Settle(double x) {
+    z2 = (b2 - a2) * x;
+    z1 = (b1 - a1) * x + z2;
+  }
+  double Step(double x) {
+    const double y = b0 * x + z1;
+    z1 = b1 * x - a1 * y + z2;
+    z2 = b2 * x - a2 * y;
+    return y;
+  }
+};
+
+// First-order DC-blocking high-pass.
+struct DcBlock {
+  double pole = std::exp(-2 * std::numbers::pi * kDcCornerHz / kAudioSampleRate);
+  double last_in = 0, last_out = 0;
+
+  void Settle(double x) {
+    last_in = x;
+    last_out = 0;
+  }
+  double Step(double x) {
+    double y = x - last_in + pole * last_out;
+    if (std::abs(y) < 1e-12) y = 0;  // decayed to silence: no denormals, exact zeros
+    last_in = x;
+    last_out = y;
+    return y;
+  }
+};
+
+struct SoundState {
+  std::deque<SpeakerDriveChange> internal{{0, SpeakerDrive{}}};
+  std::deque<DeviceChange> external{{0, 0}};
+  uint64_t next_sample = UINT64_MAX;  // the sample RenderSound would continue with
+  // Fourth-order Butterworth: two sections.
+  LowPass low_pass_1 = LowPass::Make(kSpeakerCornerHz, 0.5411961);
+  LowPass low_pass_2 = LowPass::Make(kSpeakerCornerHz, 1.3065630);
+  DcBlock dc_block;
+};
+
+std::mutex sound_mutex;
+SoundState sound;
+
+// Clocks a drive holds the line high over [origin, origin + x).
+double HighClocks(const SpeakerDrive& drive, double x) {
+  const double period = drive.divisor;
+  const double high = drive.mode == 3 ? std::floor((period + 1) / 2) : period - 1;
+  const double cycles = std::floor(x / period);
+  return cycles * high + std::min(x - cycles * period, high);
+}
+
+// Clocks the internal line is high over [a, b), both inside one drive's time.
+double DriveIntegral(const SpeakerDrive& drive, double a, double b) {
+  if (!drive.data) return 0;
+  if (!drive.gate || !drive.counting) return b - a;
+  const double origin = static_cast<double>(drive.origin);
+  return HighClocks(drive, b - origin) - HighClocks(drive, a - origin);
+}
+
+// The index of the last change at or before `clock` (the record always holds one at clock 0 or before
+// everything kept).
+template <typename Change>
+size_t ChangeAt(const std::deque<Change>& changes, double clock) {
+  const auto after = std::upper_bound(changes.begin(), changes.end(), clock,
+                                      [](double c, const Change& change) { return c < static_cast<double>(change.clock); });
+  return after == changes.begin() ? 0 : static_cast<size_t>(after - changes.begin()) - 1;
+}
+
+// Integrates both lines over one interval, exactly: the box filter at the source rate.
+// `internal_index` and `external_index` follow the intervals forward.
+double LineAverage(double a, double b, size_t& internal_index, size_t& external_index) {
+  double high = 0;
+  const auto& internal = sound.internal;
+  for (double from = a; from < b;) {
+    const bool last = internal_index + 1 >= internal.size();
+    const double next = last ? b : static_cast<double>(internal[internal_index + 1].clock);
+    const double to = std::min(b, next);
+    if (to > from) high += DriveIntegral(internal[internal_index].drive, from, to);
+    if (next > b) break;
+    if (last) break;
+    from = std::max(from, next);
+    ++internal_index;
+  }
+  const auto& external = sound.external;
+  for (double from = a; from < b;) {
+    const bool last = external_index + 1 >= external.size();
+    const double next = last ? b : static_cast<double>(external[external_index + 1].clock);
+    const double to = std::min(b, next);
+    if (to > from && external[external_index].level != 0) high += to - from;
+    if (next > b) break;
+    if (last) break;
+    from = std::max(from, next);
+    ++external_index;
+  }
+  return high / (b - a);
+}
+
+template <typename Change>
+void Append(std::deque<Change>& changes, Change change) {
+  if (changes.back().clock == change.clock) {
+    changes.back() = change;
+  } else {
+    changes.push_back(change);
+    if (changes.size() > kMaxRecordedChanges) changes.pop_front();
+  }
+}
+
+}  // namespace
+
+uint64_t AudioSampleAtClock(uint64_t clocks) { return clocks * kAudioSampleRate / kTimerInputHz; }
+
+void RenderSound(uint64_t first, std::span<int16_t> out) {
+  std::lock_guard lock(sound_mutex);
+  const double start = static_cast<double>(first) * kClocksPerSample;
+  size_t internal_index = ChangeAt(sound.internal, start);
+  size_t external_index = ChangeAt(sound.external, start);
+  if (first != sound.next_sample) {
+    // A fresh start: the filters take the lines' level of the first interval as settled, so that
+    // rendering from anywhere starts without a step of its own.
+    size_t i = internal_index, e = external_index;
+    const double level = LineAverage(start, start + kClocksPerInnerSample, i, e);
+    sound.low_pass_1.Settle(level);
+    sound.low_pass_2.Settle(level);
+    sound.dc_block.Settle(level);
+  }
+  for (size_t k = 0; k < out.size(); ++k) {
+    double filtered = 0;
+    for (int j = 0; j < kOversampling; ++j) {
+      const double a = static_cast<double>((first + k) * kOversampling + static_cast<uint64_t>(j)) * kClocksPerInnerSample;
+      const double level = LineAverage(a, a + kClocksPerInnerSample, internal_index, external_index);
+      filtered = sound.low_pass_2.Step(sound.low_pass_1.Step(level));
+    }
+    const double y = sound.dc_block.Step(filtered) * kGain;
+    out[k] = static_cast<int16_t>(std::clamp(std::lround(y), -32767l, 32767l));
+  }
+  sound.next_sample = first + out.size();
+}
+
+void DiscardSoundBefore(uint64_t first) {
+  std::lock_guard lock(sound_mutex);
+  const double clock = static_cast<double>(first) * kClocksPerSample;
+  while (sound.internal.size() > 1 && static_cast<double>(sound.internal[1].clock) <= clock) sound.internal.pop_front();
+  while (sound.external.size() > 1 && static_cast<double>(sound.external[1].clock) <= clock) sound.external.pop_front();
+}
+
+void ResetSound() {
+  std::lock_guard lock(sound_mutex);
+  sound = SoundState{};
+}
+
+void RecordSpeakerDrive(const SpeakerDrive& drive) {
+  std::lock_guard lock(sound_mutex);
+  Append(sound.internal, SpeakerDriveChange{MachineClocks(), drive});
+}
+
+void RecordDeviceLevel(uint8_t level) {
+  std::lock_guard lock(sound_mutex);
+  Append(sound.external, DeviceChange{MachineClocks(), level});
+}
+
+std::vector<SpeakerDriveChange> SpeakerDriveChanges() {
+  std::lock_guard lock(sound_mutex);
+  return {sound.internal.begin(), sound.internal.end()};
+}
+
+uint8_t InternalSpeakerLevelAt(uint64_t clock) {
+  std::lock_guard lock(sound_mutex);
+  const auto& change = sound.internal[ChangeAt(sound.internal, static_cast<double>(clock))];
+  return SpeakerDriveLevel(change.drive, clock);
+}
+
+uint8_t ExternalSpeakerLevelAt(uint64_t clock) {
+  std::lock_guard lock(sound_mutex);
+  return sound.external[ChangeAt(sound.external, static_cast<double>(clock))].level;
+}
+
+}  // namespace platform

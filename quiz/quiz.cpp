@@ -1,3 +1,0 @@
-#include "shell/kit.h"
-
-void RunQuiz() { LastKey = 'O'; }

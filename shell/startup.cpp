@@ -1,0 +1,42 @@
+// Program entry to exit: start-up in its fixed order, the main menu, shutdown.
+#include "shell/kit.h"
+
+namespace {
+
+void OpenDataFiles() {
+  // The text file first: when both are missing, the report is about ftx.dat.
+  ResetFile(TextFile, "ftx.dat", 75);
+  ResetFile(SiteFile, "atar.dat", 108);
+}
+
+}  // namespace
+
+void StartGraphics() {
+  int driver = CGA;
+  int mode = CGAC0;
+  initgraph(driver, mode, "");
+  const int result = graphresult();
+  // The layer's message for the result. After a good start it lands in display memory as a few
+  // coloured pixels of the top row, which every screen's first drawing covers; after a failed one the
+  // display is still the text screen and the message stands legible at the top left.
+  GotoXY(1, 1);
+  WriteString(grapherrormsg(result));
+}
+
+void EnterTextMode() { TextMode(CO80); }
+
+int ProgramMain() {
+  StartGraphics();
+  OpenDataFiles();
+  SetInitialState();
+  Randomize();
+  ChooseVoiceMode();
+  ShowTitleScreen();
+  LoadSiteTable();
+  RunMainMenu();
+
+  CloseFile(TextFile);
+  CloseFile(SiteFile);
+  EnterTextMode();
+  return 0;
+}

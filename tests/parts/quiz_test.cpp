@@ -1,0 +1,287 @@
+// The quiz: name entry, the no-repeat draw, the questions it builds from the site table, the answer
+// check and scoring, and the way out when the table cannot supply a question.
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/display.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/platform.h"
+#include "tests/support/temp_dir.h"
+#include "quiz/quiz.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+// Types each step's keys when the program waits; a step may look at the quiz to decide what to type.
+class QuizHost final : public Host {
+ public:
+  QuizHost() {
+    ResetPlatform();
+    InstallHost(*this);
+  }
+  ~QuizHost() override { RemoveHost(); }
+
+  void Then(std::string keys) {
+    steps_.push_back([keys] { return keys; });
+  }
+  void Then(std::function<std::string()> step) { steps_.push_back(std::move(step)); }
+  void ThenExtended(uint8_t scan_code) { Then(std::string{'\0', static_cast<char>(scan_code)}); }
+
+  void AwaitInput(KeyWaitKind kind) override {
+    if (pending_.empty() && !steps_.empty()) {
+      const std::string keys = steps_.front()();
+      steps_.pop_front();
+      // A 0 byte and the byte after it are one keystroke, as an extended key arrives.
+      for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i] == '\0' && i + 1 < keys.size()) {
+          pending_.push_back({0, static_cast<uint8_t>(keys[i + 1])});
+          ++i;
+        } else {
+          pending_.push_back({static_cast<uint8_t>(keys[i])});
+        }
+      }
+    }
+    if (pending_.empty()) {
+      if (kind == KeyWaitKind::Blocking) Halt(124);
+      return;
+    }
+    PushKeyBytes(pending_.front());
+    pending_.pop_front();
+  }
+  void Pause() override {}
+  void Trace(std::string_view event) override {
+    if (event == "tone 200") ++beeps;
+  }
+
+  int beeps = 0;
+
+ private:
+  std::deque<std::function<std::string()>> steps_;
+  std::deque<std::vector<uint8_t>> pending_;
+};
+
+constexpr auto kUnknown = Cp862("             עודי אל");
+constexpr std::array<uint8_t, 8> kCrossHatch = {0x18, 0x24, 0x42, 0x81, 0x81, 0x42, 0x24, 0x18};
+
+std::string RightAligned(std::string_view text, std::size_t width) {
+  return std::string(width - text.size(), ' ') + std::string(text);
+}
+
+// A site table in which most sites are usable, many share a type or a founding year, and the sites
+// the quiz must never use are otherwise perfectly usable.
+void FillSiteTable() {
+  static constexpr std::array<std::string_view, 7> kTypes = {"kibbutz", "moshav", "city", "town",
+                                                              "village", "park", "moshava"};
+  for (int16_t s = 1; s <= kSiteCount; ++s) {
+    SiteTable.Name[s] = RightAligned("site " + std::to_string(s), 15);
+    SiteTable.Location[s] = RightAligned("place " + std::to_string(s), 30);
+    SiteTable.Founded[s] = RightAligned(std::to_string(1850 + s % 60), 20);
+    SiteTable.SiteType[s] = RightAligned(kTypes[static_cast<std::size_t>(s % 7)], 25);
+  }
+  for (int16_t s : {5, 17, 40, 111, 250}) SiteTable.Founded[s] = kUnknown.view();
+}
+
+class QuizTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_.CopyFromData("CGA.BGI");
+    int driver = CGA;
+    int mode = CGAC0;
+    initgraph(driver, mode, "");
+    ASSERT_EQ(graphresult(), grOk);
+    VoiceMode = '3';
+    FillSiteTable();
+    Quiz = QuizSession{};
+  }
+
+  // The keys that answer the question on the screen rightly or wrongly.
+  static std::function<std::string()> Answer(bool right) {
+    return [right] {
+      const int line = right ? Quiz.RightLine : Quiz.RightLine % 4 + 1;
+      return std::string(1, static_cast<char>('0' + line)) + "\r";
+    };
+  }
+
+  QuizHost host_;
+  TempDir dir_;
+};
+
+bool CellHasInk(int x, int y, int size, int background) {
+  for (int dy = 0; dy < size; ++dy)
+    for (int dx = 0; dx < size; ++dx)
+      if (GetPixel(x + dx, y + dy) != background) return true;
+  return false;
+}
+
+TEST_F(QuizTest, NameEntryDrawsLettersRightToLeftAndFillsBlanksOnTheLeft) {
+  setfillstyle(SOLID_FILL, 2);
+  bar(30, 120, 289, 145);
+  host_.Then("akuo\r");
+  LetterX = 260;
+  LetterY = 123;
+  EnterPlayerName();
+  EXPECT_EQ(NameBeingTyped.view(), Cp862("      םולש").view());
+  for (int x : {260, 237, 214, 191}) EXPECT_TRUE(CellHasInk(x, 123, 24, 2)) << x;
+  EXPECT_FALSE(CellHasInk(168, 123, 23, 2)) << "no fifth letter";
+  EXPECT_EQ(host_.beeps, 0);
+}
+
+TEST_F(QuizTest, TheTenthLetterEndsTheNameWithoutEnter) {
+  host_.Then("ertyuiopasX");
+  LetterX = 260;
+  LetterY = 123;
+  EnterPlayerName();
+  EXPECT_EQ(NameBeingTyped.view(), Cp862("דשפםןוטארק").view());
+  EXPECT_EQ(LetterX, 260 - 10 * 23);
+  EXPECT_EQ(host_.beeps, 0);
+  // The entry never asked for the key after the tenth letter: it is still to come.
+  EXPECT_FALSE(KeyWaiting());
+  EXPECT_EQ(ReadKey(), 'X');
+}
+
+TEST_F(QuizTest, CapitalsAndTheZeroOfAnExtendedKeyAreRefusedAndTheScanCodeIsALetter) {
+  host_.Then("E");
+  host_.ThenExtended(0x3B);  // F1: its 0 byte is refused, its scan code ";" gives final pe
+  host_.Then("\r");
+  LetterX = 260;
+  LetterY = 123;
+  EnterPlayerName();
+  EXPECT_EQ(host_.beeps, 2);
+  EXPECT_EQ(NameBeingTyped.view(), Cp862("         ף").view());
+}
+
+TEST_F(QuizTest, NoRepeatPickNeverGivesOneOfTheLastThreeWhateverTheRange) {
+  SetRandSeed(12345);
+  std::deque<int16_t> last;
+  for (int i = 0; i < 3000; ++i) {
+    const int16_t range = std::array<int16_t, 3>{316, 5, 4}[static_cast<std::size_t>(i % 3)];
+    const int16_t p = NoRepeatPick(range);
+    ASSERT_GE(p, 1);
+    ASSERT_LE(p, range);
+    ASSERT_EQ(std::count(last.begin(), last.end(), p), 0) << "draw " << i;
+    last.push_front(p);
+    if (last.size() > 3) last.pop_back();
+    ASSERT_TRUE(std::equal(last.begin(), last.end(), Quiz.PickHistory.begin())) << "draw " << i;
+  }
+}
+
+TEST_F(QuizTest, QuestionsKeepTheirPropertiesOverManySeeds) {
+  std::set<int16_t> kinds;
+  std::set<int16_t> kind5_lines;
+  for (uint32_t seed = 1; seed <= 400; ++seed) {
+    SetRandSeed(seed * 2654435761u);
+    Quiz.CurrentPlayer = 1;
+    host_.Then(Answer(seed % 2 == 0));
+    host_.Then("\r");
+    BuildQuestion();
+    ASSERT_FALSE(Quiz.SitesExhausted);
+    const int16_t kind = Quiz.QuestionKind;
+    kinds.insert(kind);
+    if (kind == 1) {
+      EXPECT_EQ(Quiz.RightLine, 4) << "seed " << seed;
+    } else if (kind <= 4) {
+      EXPECT_NE(Quiz.RightLine, 4) << "seed " << seed;
+    }
+    if (kind == 5) kind5_lines.insert(Quiz.RightLine);
+    for (std::size_t a = 1; a <= 4; ++a) {
+      const int16_t site = Quiz.QuestionSites[a];
+      EXPECT_TRUE(site != 196 && !IsBlockedSiteNumber(site)) << site;
+      EXPECT_NE(SiteTable.Founded[site].view(), kUnknown.view()) << site;
+      for (std::size_t b = a + 1; b <= 4; ++b) {
+        const int16_t other = Quiz.QuestionSites[b];
+        EXPECT_NE(SiteTable.Founded[site].view(), SiteTable.Founded[other].view());
+        EXPECT_NE(SiteTable.SiteType[site].view(), SiteTable.SiteType[other].view());
+      }
+    }
+  }
+  EXPECT_EQ(kinds.size(), 5u);
+  EXPECT_EQ(kind5_lines.size(), 4u) << "a question of kind 5 may have its answer on any line";
+}
+
+TEST_F(QuizTest, QuestionStatusPutsTheNameBetweenTheFixedParts) {
+  Quiz.PlayerName1 = Cp862("       םלש").view();
+  Quiz.StatusNumber = 2;
+  ShowQuizStatus();
+  const std::string expected = std::string(Cp862("(1-4) הבושת שקה ").view()) + std::string(7, ' ') +
+                               std::string(Cp862("םלש :ל הלאש").view());
+  EXPECT_EQ(Quiz.StatusText.view(), expected);
+  EXPECT_EQ(Quiz.StatusText.size(), 34u);
+}
+
+TEST_F(QuizTest, OnePlayerScoresARightAnswerAndNotAWrongOne) {
+  host_.Then("1");            // one player
+  host_.Then("ak\r");         // the name
+  host_.Then(Answer(true));   // round 1: right
+  host_.Then("\r");           // dismisses the praise
+  host_.Then("\r");           // another round
+  host_.Then(Answer(false));  // round 2: wrong, the right digit flashes
+  host_.Then("\r");           // ends the flashing
+  host_.ThenExtended(0x4F);   // End
+  RunQuiz();
+  EXPECT_EQ(LastKey, 'O');
+  EXPECT_EQ(Quiz.Score1, 1);
+  EXPECT_EQ(Quiz.Score2, 0);
+  EXPECT_EQ(Quiz.PlayerName1.view(), Cp862("        לש").view());
+  EXPECT_TRUE(CellHasInk(85, 133, 16, 0)) << "the score 1 in its box";
+  EXPECT_FALSE(CellHasInk(101, 133, 16, 0)) << "no second digit";
+  // After the wrong answer the panel is cross-hatched again, aligned to the screen.
+  for (int y = 130; y <= 187; ++y) {
+    for (int x = 10; x <= 52; ++x) {
+      const bool ink = kCrossHatch[static_cast<std::size_t>(y % 8)] & (0x80 >> (x % 8));
+      ASSERT_EQ(GetPixel(x, y), ink ? 2 : 0) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(QuizTest, AnEndKeyThatStopsTheFlashingDigitLeavesItsScanCodeForTheRoundEnd) {
+  host_.Then("1");
+  host_.Then("\r");
+  host_.Then(Answer(false));
+  host_.ThenExtended(0x4F);  // its 0 byte ends the flashing, its scan code "O" ends the quiz
+  RunQuiz();
+  EXPECT_EQ(LastKey, 'O');
+  EXPECT_EQ(Quiz.StatusNumber, 6);
+  EXPECT_EQ(Quiz.PlayerName1.view(), std::string(10, ' '));
+}
+
+TEST_F(QuizTest, AnAnswerThatIsNoNumberIsWrongAndNeverEndsTheProgram) {
+  for (const char* typed : {"x\r", "\r", "99999999\r", "4x\r"}) {
+    SetRandSeed(7);
+    Quiz.CurrentPlayer = 1;
+    Quiz.Score1 = 0;
+    host_.Then(std::string(typed));
+    host_.Then("\r");
+    BuildQuestion();
+    EXPECT_EQ(Quiz.StatusNumber, 7) << typed;
+    EXPECT_EQ(Quiz.Score1, 0) << typed;
+  }
+}
+
+TEST_F(QuizTest, LeadingBlanksAndZerosStillCountAsTheNumber) {
+  SetRandSeed(99);
+  Quiz.CurrentPlayer = 1;
+  host_.Then([] { return std::string("  0") + static_cast<char>('0' + Quiz.RightLine) + "\r"; });
+  host_.Then("\r");
+  BuildQuestion();
+  EXPECT_EQ(Quiz.StatusNumber, 8);
+  EXPECT_EQ(Quiz.Score1, 1);
+}
+
+TEST_F(QuizTest, ATableWithoutFourUsableSitesEndsTheQuizInsteadOfHanging) {
+  for (int16_t s = 1; s <= kSiteCount; ++s) SiteTable.SiteType[s] = RightAligned("kibbutz", 25);
+  host_.Then("1");
+  host_.Then("\r");
+  RunQuiz();
+  EXPECT_TRUE(Quiz.SitesExhausted);
+  EXPECT_EQ(LastKey, 'O');
+}
+
+}  // namespace

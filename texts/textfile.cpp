@@ -1,0 +1,33 @@
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "shell/kit.h"
+#include "texts/texts.h"
+
+TextLineRecord TextLine;
+
+void ReadTextLine(int16_t n) {
+  std::array<uint8_t, kTextLineRecordSize> record{};
+  SeekRecord(TextFile, n);
+  ReadRecord(TextFile, record);
+  TextLine.Row = static_cast<uint16_t>(record[0] | (record[1] << 8));
+  TextLine.Length = record[2];
+  std::copy_n(record.begin() + 3, kTextLineWidth, reinterpret_cast<uint8_t*>(TextLine.Text.data()));
+}
+
+void WriteTextLine(int column, int max_chars) {
+  // A damaged record may claim more characters than its field holds, or a row the screen does not
+  // have; the field bounds what is written, and a line with no row of its own is left out rather than
+  // written wherever the cursor happens to stand.
+  const int row = TextLine.Row & 0xFF;
+  if (row < 1 || row > 25) return;
+  const int length = std::min<int>({TextLine.Length, kTextLineWidth, max_chars});
+  GotoXY(column, row);
+  WriteString(std::string_view(TextLine.Text.data(), static_cast<std::size_t>(length)));
+}
+
+void ShowTextLine(int16_t n) {
+  ReadTextLine(n);
+  WriteTextLine(4, kTextLineWidth);
+}
