@@ -59,6 +59,7 @@ class TourHost final : public platform::Host {
   void AwaitInput(platform::KeyWaitKind kind) override {
     if (kind != platform::KeyWaitKind::Blocking) return;
     waits.push_back(GrabScreen());
+    in_graphics.push_back(CurrentVideoMode() == VideoMode::Graphics);
     if (keystrokes_.empty()) platform::Halt(124);
     platform::PushKeyBytes(keystrokes_.front());
     keystrokes_.pop_front();
@@ -69,7 +70,10 @@ class TourHost final : public platform::Host {
   // The two-tone error beep starts with a 200 Hz tone; nothing else in the tour sounds it.
   int Beeps() const { return static_cast<int>(std::count(trace.begin(), trace.end(), "tone 200")); }
 
+  // The screen at every key wait, and whether it was the graphics screen (the help, the description
+  // and the search wait on the text screen).
   std::vector<Screen> waits;
+  std::vector<bool> in_graphics;
   std::vector<std::string> trace;
 
  private:
@@ -97,6 +101,11 @@ inline void ResetTourState() {
     SiteTable.Latitude[s] = 0;
     SiteTable.MapX[s] = -100;
     SiteTable.MapY[s] = -100;
+    SiteTable.Location[s] = "";
+    SiteTable.Founded[s] = "";
+    SiteTable.DescFirst[s] = 1;
+    SiteTable.DescLast[s] = 1;
+    SiteTable.FirstLetter[s] = "";
   }
   LastKey = 0;
   CurrentMap = 0;
@@ -115,14 +124,18 @@ inline void ResetTourState() {
   PickLast = 0;
 }
 
-// A started graphics screen in a directory that holds the graphics driver and the test's pictures.
+// A started graphics screen in a directory that holds the graphics driver, the shipped text file
+// (open, as start-up leaves it, for the help and the description) and the test's pictures.
 class TourTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir.CopyFromData(std::string(kDriverFileName));
+    dir.CopyFromData("ftx.dat");
+    ResetFile(TextFile, "ftx.dat", 75);
     ResetTourState();
     StartGraphics();
   }
+  void TearDown() override { CloseFile(TextFile); }
 
   void WritePicture(std::string_view name, const std::vector<uint8_t>& bytes) { dir.Write(name, bytes); }
 
