@@ -179,12 +179,10 @@ std::string ReadLine() {
   }
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 // A whole number as the run-time reads one: blanks, an optional sign, digits, then only blanks.
 bool ParseInteger(std::string_view text, int16_t& value) {
   std::size_t i = 0;
-  while (i < text.size() && IsBlank(text[i])) ++i;
+  while (i < text.size() && text[i] == ' ') ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   const std::size_t first_digit = i;
@@ -194,7 +192,7 @@ bool ParseInteger(std::string_view text, int16_t& value) {
     if (magnitude > 32768) return false;
   }
   if (i == first_digit) return false;
-  while (i < text.size() && IsBlank(text[i])) ++i;
+  while (i < text.size() && text[i] == ' ') ++i;
   if (i != text.size()) return false;
   const int32_t signed_value = negative ? -magnitude : magnitude;
   if (signed_value > 32767) return false;

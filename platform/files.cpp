@@ -156,12 +156,18 @@ void SeekRecord(RecordFile& file, int32_t record, Site site) {
 
 void ReadRecord(RecordFile& file, std::span<uint8_t> record, Site site) {
   RequireOpen(file, site);
-  std::vector<uint8_t> buffer(file.record_size);
   const int64_t offset = static_cast<int64_t>(file.position) * file.record_size;
-  if (ReadAt(file.descriptor, buffer.data(), buffer.size(), offset) != static_cast<ssize_t>(buffer.size())) {
+  // A destination shorter than a record gets the record's first bytes, never more than it holds.
+  std::vector<uint8_t> spare;
+  std::span<uint8_t> target = record.first(std::min<std::size_t>(record.size(), file.record_size));
+  if (target.size() < file.record_size) {
+    spare.resize(file.record_size);
+    target = spare;
+  }
+  if (ReadAt(file.descriptor, target.data(), target.size(), offset) != static_cast<ssize_t>(target.size())) {
     RunError(kDiskReadError, site);
   }
-  std::copy_n(buffer.begin(), std::min(record.size(), buffer.size()), record.begin());
+  if (!spare.empty()) std::copy_n(spare.begin(), record.size(), record.begin());
   ++file.position;
 }
 

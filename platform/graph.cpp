@@ -52,13 +52,10 @@ struct GraphState {
   int colour = kMaxColour;
   int fill_pattern = SOLID_FILL;
   int fill_colour = kMaxColour;
-  int line_style = SOLID_LINE;
   uint16_t line_pattern = 0xFFFF;
   int thickness = NORM_WIDTH;
   int text_direction = HORIZ_DIR;
   int text_size = 1;
-  int cp_x = 0;
-  int cp_y = 0;
 };
 
 GraphState state;
@@ -281,8 +278,6 @@ void cleardevice() {
   RequireGraphics();
   for (int y = 0; y < kGraphicsHeight; ++y)
     for (int x = 0; x < kGraphicsWidth; ++x) PutPixel(x, y, 0);
-  state.cp_x = 0;
-  state.cp_y = 0;
 }
 
 void setcolor(int colour) {
@@ -325,7 +320,6 @@ void setlinestyle(int style, uint16_t pattern, int thickness) {
     state.result = grError;
     return;
   }
-  state.line_style = style;
   state.line_pattern = style == USERBIT_LINE ? pattern : kLinePatterns[static_cast<std::size_t>(style)];
   state.thickness = thickness;
 }
@@ -337,6 +331,14 @@ void line(int x1, int y1, int x2, int y2) {
 
 void rectangle(int x1, int y1, int x2, int y2) {
   RequireGraphics();
+  if (state.thickness == THICK_WIDTH) {
+    // Thick sides run their full length, so the three-pixel frame has square, solid corners.
+    DrawLine(x1, y1, x2, y1);
+    DrawLine(x1, y1, x1, y2);
+    DrawLine(x2, y1, x2, y2);
+    DrawLine(x1, y2, x2, y2);
+    return;
+  }
   // Four lines that each leave out one corner, so that every corner pixel is drawn once.
   DrawLine(x1, y1, x2 - 1, y1);
   DrawLine(x1, y1 + 1, x1, y2);

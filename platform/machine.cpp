@@ -1,5 +1,7 @@
 #include "platform/machine.h"
 
+#include <algorithm>
+
 namespace platform {
 namespace {
 
@@ -61,8 +63,10 @@ void SetTimeOfDay(uint16_t hour, uint16_t minute, uint16_t second, uint16_t hund
   const uint64_t day_hundredths =
       ((static_cast<uint64_t>(hour) * 60 + minute) * 60 + second) * 100 + hundredths;
   // The first clock at or after that moment, so that reading the time back gives it exactly.
-  const uint64_t clocks = (day_hundredths * kTimerInputHz + 99) / 100;
-  state.bios_ticks = static_cast<uint32_t>((clocks / kClocksPerBiosTick) % kBiosTicksPerDay);
+  // The BIOS day is a few hundredths shorter than 24 hours: the last moments stay in its last tick.
+  const uint64_t last_clock = static_cast<uint64_t>(kBiosTicksPerDay) * kClocksPerBiosTick - 1;
+  const uint64_t clocks = std::min((day_hundredths * kTimerInputHz + 99) / 100, last_clock);
+  state.bios_ticks = static_cast<uint32_t>(clocks / kClocksPerBiosTick);
   state.clocks_in_tick = static_cast<uint32_t>(clocks % kClocksPerBiosTick);
 }
 

@@ -226,7 +226,7 @@ TEST_F(CrtTest, ReadIntegerParsesTheLine) {
   const std::vector<Case> cases = {
       {"42\r", 0, 42},
       {"   7\r", 0, 7},
-      {"\t9\r", 0, 9},
+      {"\t9\r", 0, 9},  // control keys other than Backspace and Enter are not taken into the line
       {"-15\r", 0, -15},
       {"+8\r", 0, 8},
       {"0007\r", 0, 7},

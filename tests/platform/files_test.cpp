@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <filesystem>
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -65,6 +65,16 @@ TEST_F(FilesTest, ReadsRecordsBySeekAndInTurn) {
   EXPECT_EQ(record, (std::array<uint8_t, 4>{0, 1, 2, 3}));
   ReadRecord(file, record);
   EXPECT_EQ(record, (std::array<uint8_t, 4>{4, 5, 6, 7}));
+  // A destination of another size: a short one gets the record's first bytes, a long one keeps the
+  // bytes beyond the record; either way the position moves on by one record.
+  SeekRecord(file, 0);
+  std::array<uint8_t, 2> short_record{};
+  ReadRecord(file, short_record);
+  EXPECT_EQ(short_record, (std::array<uint8_t, 2>{0, 1}));
+  std::array<uint8_t, 6> long_record{};
+  long_record.fill(0xEE);
+  ReadRecord(file, long_record);
+  EXPECT_EQ(long_record, (std::array<uint8_t, 6>{4, 5, 6, 7, 0xEE, 0xEE}));
   CloseFile(file);
   EXPECT_EQ(host.trace, (std::vector<std::string>{"open data.bin", "close data.bin"}));
 }
@@ -131,8 +141,20 @@ TEST_F(FilesTest, ReportHasTheFixedFormat) {
   RecordFile file;
   const ProgramHalt halt = Failure([&] { ResetFile(file, "atar.dat", 108); });
   EXPECT_EQ(halt.exit_code, 2);
-  EXPECT_TRUE(std::regex_match(halt.report, std::regex(R"(Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\.)")))
-      << halt.report;
+  // "Runtime error 002 at SSSS:OOOO." with upper-case hexadecimal digits.
+  const std::string prefix = "Runtime error 002 at ";
+  ASSERT_EQ(halt.report.size(), prefix.size() + 10) << halt.report;
+  EXPECT_EQ(halt.report.substr(0, prefix.size()), prefix);
+  const std::string location = halt.report.substr(prefix.size());
+  for (std::size_t i = 0; i < 9; ++i) {
+    if (i == 4) {
+      EXPECT_EQ(location[i], ':') << halt.report;
+    } else {
+      EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(location[i])) || (location[i] >= 'A' && location[i] <= 'F'))
+          << halt.report;
+    }
+  }
+  EXPECT_EQ(location[9], '.') << halt.report;
 }
 
 TEST_F(FilesTest, ReadingPastTheEndFailsAtTheReadNotTheSeek) {
