@@ -77,8 +77,28 @@ class DataSet {
       if (DescLast(s) - DescFirst(s) + 1 > lines) return s;
     return 0;
   }
+  int TextRecords() const { return static_cast<int>(texts_.size()) / kTextRecordSize; }
+
+  // Changes of the site file for a run whose data set lacks what the run needs; the copy in the
+  // run's directory is rewritten with Save.
+  void SetDescLast(int site, int16_t last) { SetSiteInteger(site, 104, last); }
+  void SetFirstLetter(int site, char letter) {
+    sites_.at(static_cast<std::size_t>(site * kSiteRecordSize + 106)) = 1;
+    sites_.at(static_cast<std::size_t>(site * kSiteRecordSize + 107)) = letter;
+  }
+  void SetLineRow(int n, int row) { texts_.at(static_cast<std::size_t>(n * kTextRecordSize)) = static_cast<char>(row); }
+  void Save(const Scenario& scenario) const {
+    scenario.Write("atar.dat", sites_);
+    scenario.Write("ftx.dat", texts_);
+  }
 
  private:
+  void SetSiteInteger(int site, int offset, int16_t value) {
+    const auto at = static_cast<std::size_t>(site * kSiteRecordSize + offset);
+    sites_.at(at) = static_cast<char>(value & 0xFF);
+    sites_.at(at + 1) = static_cast<char>((value >> 8) & 0xFF);
+  }
+
   std::string sites_;
   std::string texts_;
 };
@@ -119,8 +139,17 @@ class TextsScenario : public ::testing::Test {
 };
 
 TEST_F(TextsScenario, DescriptionWithTwoPagesAndBack) {
-  const int site = data_.SiteWithMoreLinesThan(9);
-  ASSERT_GT(site, 0) << "the data set needs a description longer than one page";
+  int site = data_.SiteWithMoreLinesThan(9);
+  if (site == 0) {
+    // The data set has only one-page descriptions: one site's range is stretched over the lines
+    // that follow it in the text file, which are lines of other descriptions.
+    site = data_.SiteWithMoreLinesThan(0);
+    ASSERT_GT(site, 0);
+    ASSERT_LT(data_.DescFirst(site) + 11, data_.TextRecords());
+    data_.SetDescLast(site, static_cast<int16_t>(data_.DescFirst(site) + 11));
+    for (int k = 0; k < 12; ++k) data_.SetLineRow(data_.DescFirst(site) + k, 13 + k % 9);
+    data_.Save(scenario_);
+  }
   const int first = data_.DescFirst(site);
   const int last = data_.DescLast(site);
   // Voice off, the tour, the search to put the cursor on the site, its description, a page down and
@@ -192,7 +221,8 @@ TEST_F(TextsScenario, SearchJumpsToASiteOnAnotherMap) {
 }
 
 TEST_F(TextsScenario, SearchWithMoreMatchesThanThreeColumnsHold) {
-  // The initial that most sites share.
+  // The initial that most sites share; when fewer than 50 sites share it, the copy of the site file
+  // gives it to more of them.
   int busiest = 1;
   int letter_sites = 0;
   for (int candidate = 1; candidate <= 316; ++candidate) {
@@ -203,7 +233,12 @@ TEST_F(TextsScenario, SearchWithMoreMatchesThanThreeColumnsHold) {
       busiest = candidate;
     }
   }
-  if (letter_sites <= 45) GTEST_SKIP() << "no letter with more than 45 sites";
+  for (int s = 1; s <= 316 && letter_sites < 50; ++s) {
+    if (data_.FirstLetter(s) == data_.FirstLetter(busiest)) continue;
+    data_.SetFirstLetter(s, data_.FirstLetter(busiest));
+    ++letter_sites;
+  }
+  data_.Save(scenario_);
   const int pages = (letter_sites + 44) / 45;
   std::string keys = std::string("32{F5}") + data_.SearchKey(busiest);
   for (int k = 1; k < pages; ++k) keys += " ";
