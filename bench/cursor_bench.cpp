@@ -85,5 +85,3 @@ void BM_PickSiteOnTheLargestMap(benchmark::State& state) {
 BENCHMARK(BM_PickSiteOnTheLargestMap);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -331,6 +331,14 @@ void line(int x1, int y1, int x2, int y2) {
 
 void rectangle(int x1, int y1, int x2, int y2) {
   RequireGraphics();
+  if (state.thickness == THICK_WIDTH) {
+    // Thick sides run their full length, so the three-pixel frame has square, solid corners.
+    DrawLine(x1, y1, x2, y1);
+    DrawLine(x1, y1, x1, y2);
+    DrawLine(x2, y1, x2, y2);
+    DrawLine(x1, y2, x2, y2);
+    return;
+  }
   // Four lines that each leave out one corner, so that every corner pixel is drawn once.
   DrawLine(x1, y1, x2 - 1, y1);
   DrawLine(x1, y1 + 1, x1, y2);

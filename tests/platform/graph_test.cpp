@@ -437,6 +437,19 @@ TEST_F(GraphTest, RectangleIsFourLinesEachLeavingOutOneCorner) {
   EXPECT_EQ(GetPixel(x2, y2), 3);
 }
 
+TEST_F(GraphTest, AThickRectangleHasSolidSquareCorners) {
+  StartOrFail();
+  setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
+  rectangle(0, 0, 199, 199);
+  // The frame covers x 0..200 and y 0..199 (its outer rows and columns beyond the screen are clipped).
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {199, 0}, {200, 0}, {200, 1},
+                                                             {0, 199}, {1, 198}, {199, 199}, {200, 199}, {200, 198}})
+    EXPECT_EQ(GetPixel(x, y), 3) << x << "," << y;
+  EXPECT_EQ(GetPixel(2, 2), 0);
+  EXPECT_EQ(GetPixel(197, 197), 0);
+  EXPECT_EQ(GetPixel(201, 100), 0);
+}
+
 // --- Pixels -------------------------------------------------------------------------------------
 
 TEST_F(GraphTest, PutpixelAndGetpixel) {
