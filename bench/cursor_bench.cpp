@@ -85,3 +85,4 @@ void BM_PickSiteOnTheLargestMap(benchmark::State& state) {
 BENCHMARK(BM_PickSiteOnTheLargestMap);
 
 }  // namespace
+
