@@ -216,6 +216,36 @@ TEST_F(VoiceTest, ShortAndLongBlocksMoveTheDelayByOneStep) {
   EXPECT_EQ(BitDelayLength, kStandardBitDelay - 10);
 }
 
+TEST_F(VoiceTest, StopBetweenBlocksWhenAsked) {
+  // With the option word set, a waiting Esc (stop mode 1) or the stop flag (stop mode 2) ends the clip
+  // after the next full block and the partial block; another key is taken and dropped.
+  struct Case {
+    const char* keys;
+    uint16_t stop_mode;
+    uint16_t stop_flag;
+    size_t bytes_played;
+  } cases[] = {
+      {"\x1b", 1, 0, 219 * 2 + 10},
+      {"a", 1, 0, 219 * 5 + 10},
+      {"", 2, 1, 219 * 2 + 10},
+      {"\x1b", 0, 1, 219 * 5 + 10},  // stop mode 0 looks at nothing
+  };
+  for (const auto& c : cases) {
+    testing_support::TestHost fresh;
+    fresh.Type(c.keys);
+    const uint16_t count = 219 * 5 + 10;
+    const uint16_t segment = Place(std::vector<uint8_t>(count, 0x55));
+    const SpeakerPlayRequest request{segment, 0, count, 1, c.stop_mode, c.stop_flag};
+    PlayOnSpeaker(&request);
+    size_t ones = 0;
+    for (const auto& change : SpeakerDriveChanges()) ones += change.drive.data && !change.drive.gate;
+    EXPECT_EQ(ones, c.bytes_played * 4) << c.keys << " mode " << c.stop_mode;
+    EXPECT_FALSE(KeyWaiting()) << c.keys;
+    EXPECT_EQ(fresh.key_waits > 0, c.stop_mode == 1) << c.keys;
+    ExpectSilentWithInterruptsOn();
+  }
+}
+
 TEST_F(VoiceTest, SpeakerPlayerLosesTheClockTime) {
   SetBiosTickCount(1000);
   const auto clip = Pattern(8576, 3);
