@@ -68,7 +68,7 @@ bool SdlHost::Open(std::string& error) {
 }
 
 uint64_t SdlHost::RealClocks() const {
-  const auto elapsed_us = duration_cast<microseconds>(Clock::now() - real_anchor_).count();
+  const auto elapsed_us = std::max<int64_t>(0, duration_cast<microseconds>(Clock::now() - real_anchor_).count());
   return machine_anchor_ + static_cast<uint64_t>(elapsed_us) * platform::kTimerInputHz / 1'000'000;
 }
 
@@ -131,11 +131,11 @@ void SdlHost::FollowAudioClock() {
       static_cast<double>(RealClocks()) * platform::kAudioSampleRate / platform::kTimerInputHz;
   const double lead = by_clock - static_cast<double>(*requested);
   smoothed_lead_ = measurements_ == 0 ? lead : smoothed_lead_ + (lead - smoothed_lead_) * kSmoothing;
-  if (++measurements_ < kSettlingMeasurements) return;
+  const bool settled = measurements_ >= kSettlingMeasurements;
+  if (!settled && ++measurements_ < kSettlingMeasurements) return;
   const double shortfall = audio_.BlockSamples() / 2.0 + kSafetySamples - smoothed_lead_;
-  const double correction = measurements_ == kSettlingMeasurements
-                                ? shortfall
-                                : std::clamp(shortfall * kCorrectionShare, -kMaxCorrectionSamples, kMaxCorrectionSamples);
+  const double correction =
+      settled ? std::clamp(shortfall * kCorrectionShare, -kMaxCorrectionSamples, kMaxCorrectionSamples) : shortfall;
   // Too little in hand: the clock's start moves back, so the clock reads later.
   real_anchor_ -= duration_cast<Clock::duration>(std::chrono::duration<double>(correction / platform::kAudioSampleRate));
   smoothed_lead_ += correction;
