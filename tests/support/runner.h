@@ -15,7 +15,7 @@ namespace testing_support {
 // One line of trace.log.
 struct TraceEvent {
   double ms = 0;     // machine time in milliseconds
-  std::string text;  // "key 00 3B", "wait", "tone 200", "exit 124", ...
+  std::string text;  // "key 3B", "wait", "tone 200", "exit 124", ...
 };
 
 // A .txt dump of the screen.
