@@ -49,6 +49,8 @@ SdlHost::~SdlHost() {
 }
 
 bool SdlHost::Open(std::string& error) {
+  // The window's own pixels, not a GL context behind them (see the view).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot start the display: ") + SDL_GetError();
     return false;
