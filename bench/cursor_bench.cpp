@@ -51,6 +51,22 @@ void BM_CursorStep(benchmark::State& state) {
 }
 BENCHMARK(BM_CursorStep);
 
+// The two parts of a step on their own: the pair of XOR puts, and the blanking of the panel values.
+void BM_CursorShowAndHide(benchmark::State& state) {
+  PrepareTourScreen();
+  for (auto _ : state) {
+    ToggleCursor();
+    ToggleCursor();
+  }
+}
+BENCHMARK(BM_CursorShowAndHide);
+
+void BM_ClearSiteDetails(benchmark::State& state) {
+  PrepareTourScreen();
+  for (auto _ : state) ClearSiteDetails();
+}
+BENCHMARK(BM_ClearSiteDetails);
+
 void BM_PickSiteOnTheLargestMap(benchmark::State& state) {
   PrepareTourScreen();
   // Map 3 has the longest picking range; no site under the cursor makes the scan run to its end.
@@ -70,4 +86,3 @@ BENCHMARK(BM_PickSiteOnTheLargestMap);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -70,6 +70,11 @@ constexpr std::array<std::string_view, 13> kKeypadPicture = {
     kKeypad17, kKeypad18, kKeypad19, kKeypad20, kKeypad21, kKeypad22,
 };
 
+static_assert(kHelpTitle.size() == 66);
+static_assert(kBoxesTop.size() == 64 && kBoxesUpper.size() == 64 && kBoxesLower.size() == 64);
+static_assert(kPromptExit.size() == 15 && kPromptTopics.size() == 34 && kPromptNext.size() == 34 &&
+              kPromptPrevious.size() == 34);
+
 constexpr char kDoubleHorizontal = static_cast<char>(0xCD);
 constexpr char kDoubleVertical = static_cast<char>(0xBA);
 
@@ -104,7 +109,8 @@ void ShowHelpLines() {
 void ShowHelpPrompt() {
   TextColor(14);
   TextBackground(0);
-  WriteAt(8, 24, std::string_view("                                                              "));
+  GotoXY(8, 24);
+  for (int k = 0; k < 62; ++k) WriteChar(' ');
   BlackOnBrown();
   switch (HelpPromptKind) {
     case 1:

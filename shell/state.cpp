@@ -1,23 +1,34 @@
-// The shared globals of the program and the values start-up gives them.
+// The shared globals of the program. Each starts with the value start-up gives it, so that a Part
+// run on its own (a test) finds the same state as after SetInitialState.
 #include "shell/kit.h"
+
+namespace {
+
+constexpr std::string_view kKeyLetters = "qwertyuiopasdfghjkl;'`zxcvbnm,./";
+// What each key of kKeyLetters types on the Hebrew layout, position for position.
+constexpr auto kHebrewLetters = Cp862("/'קראטוןםפשדגכעיחלךף,;זסבהנמצתץ.");
+// The last site of each map; map m holds the sites after the last one of map m - 1.
+constexpr std::array<int16_t, kMapCount + 1> kMapSiteRanges = {0, 38, 62, 109, 139, 181, 207, 235, 270, 283, 300, 309, 316};
+
+}  // namespace
 
 char LastKey = '0';
 char VoiceMode = '3';
 int16_t VoiceClipId = 0;
 int16_t CurrentMap = 0;
 int16_t CurrentSite = 0;
-PString<11> MapFileName;
+PString<11> MapFileName{" "};
 int16_t KeepBackground = 0;
-int16_t SiteCount = 0;
-PString<1> CreditsFlag;
-PString<32> KeyLetters;
-PString<32> HebrewLetters;
-int16_t MapRowWidth = 0;
-std::array<int16_t, kMapCount + 1> MapSiteRanges{};
+int16_t SiteCount = kSiteCount;
+PString<1> CreditsFlag{"y"};
+PString<32> KeyLetters{kKeyLetters};
+PString<32> HebrewLetters{kHebrewLetters.view()};
+int16_t MapRowWidth = 198;
+std::array<int16_t, kMapCount + 1> MapSiteRanges = kMapSiteRanges;
 
 int16_t CursorX = 0, CursorY = 0;
-int16_t CursorStartX = 0, CursorStartY = 0;
-int16_t CursorStep = 0;
+int16_t CursorStartX = 70, CursorStartY = 100;
+int16_t CursorStep = 1;
 int16_t CursorShown = 0;
 int16_t MissBeep = 0;
 int16_t PickFirst = 0, PickLast = 0;
@@ -29,10 +40,8 @@ SiteTableArrays SiteTable;
 
 void SetInitialState() {
   MissBeep = 0;
-  // The Latin keys of the Hebrew keyboard layout, and what each of them types there, position for
-  // position; the search by first letter translates with them.
-  KeyLetters = "qwertyuiopasdfghjkl;'`zxcvbnm,./";
-  HebrewLetters = Cp862("/'קראטוןםפשדגכעיחלךף,;זסבהנמצתץ.");
+  KeyLetters = kKeyLetters;
+  HebrewLetters = kHebrewLetters.view();
   CreditsFlag = "y";
   CursorStep = 1;
   MapRowWidth = 198;
@@ -42,6 +51,5 @@ void SetInitialState() {
   SiteCount = kSiteCount;
   CursorStartX = 70;
   CursorStartY = 100;
-  // The last site of each map; map m holds the sites after the last one of map m - 1.
-  MapSiteRanges = {0, 38, 62, 109, 139, 181, 207, 235, 270, 283, 300, 309, 316};
+  MapSiteRanges = kMapSiteRanges;
 }

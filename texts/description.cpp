@@ -23,6 +23,17 @@ constexpr char kBottomRight = static_cast<char>(0xD9);
 
 constexpr int16_t kPageLines = 9;
 
+constexpr auto kPageLabel = Cp862("   :ךותמ      :ףד");
+constexpr auto kEnterPrompt = Cp862(" הפמל הרזח - ENTER  ");
+constexpr auto kNextPrompt = Cp862("  אבה ףדל - PgDn ");
+constexpr auto kPreviousPrompt = Cp862("  םדוקה ףדל - PgUp   ");
+static_assert(kPageLabel.size() == 17 && kEnterPrompt.size() == 20);
+static_assert(kNextPrompt.size() == 17 && kPreviousPrompt.size() == 21);
+
+void WriteBlanks(int count) {
+  for (int k = 0; k < count; ++k) WriteChar(' ');
+}
+
 void PutChar(int column, int row, char c) {
   GotoXY(column, row);
   WriteChar(c);
@@ -107,7 +118,7 @@ void ShowDescriptionPage() {
   TextBackground(0);
   TextColor(15);
   GotoXY(5, 11);
-  WriteString(Cp862("   :ךותמ      :ףד"));
+  WriteString(kPageLabel);
   // Read right to left: page PageNumber of PageCount, in blinking red over the label's blanks.
   TextColor(132);
   GotoXY(5, 11);
@@ -125,21 +136,21 @@ void ShowDescriptionPage() {
   GotoXY(32, 24);
   if (PageCount > PageNumber) {
     NextAllowed = 1;
-    WriteString(Cp862("  אבה ףדל - PgDn "));
+    WriteString(kNextPrompt);
   } else {
     TextBackground(0);
     NextAllowed = 0;
-    WriteString("                 ");
+    WriteBlanks(static_cast<int>(kNextPrompt.size()));
   }
   TextBackground(6);
   GotoXY(51, 24);
   if (PageNumber > 1) {
     PrevAllowed = 1;
-    WriteString(Cp862("  םדוקה ףדל - PgUp   "));
+    WriteString(kPreviousPrompt);
   } else {
     TextBackground(0);
     PrevAllowed = 0;
-    WriteString("                     ");
+    WriteBlanks(static_cast<int>(kPreviousPrompt.size()));
   }
 }
 
@@ -168,7 +179,7 @@ void RunDescriptionPager() {
   TextBackground(6);
   TextColor(0);
   GotoXY(10, 24);
-  WriteString(Cp862(" הפמל הרזח - ENTER  "));
+  WriteString(kEnterPrompt);
 
   PageCount = DescriptionPageCount(int32_t{SiteTable.DescLast[site]} - SiteTable.DescFirst[site] + 1);
   PageNumber = 1;

@@ -23,6 +23,10 @@ constexpr auto kNumberPrompt = Cp862("    :האיציל 0 וא שקובמה רת
 // list". It has the number prompt's place and width, so the number prompt covers it later.
 constexpr auto kMorePrompt = Cp862("              המישרה ךשמהל והשלכ שקמ שקה");
 
+static_assert(kHeaderTop.size() == 64 && kHeaderQuestion.size() == 64 && kHeaderBottom.size() == 64);
+static_assert(kColumnTop.size() == 21 && kColumnBottom.size() == 21 && kColumnEntry.size() == 21);
+static_assert(kNumberPrompt.size() == 40 && kMorePrompt.size() == kNumberPrompt.size());
+
 constexpr int16_t kFirstListColumn = 58;
 constexpr int16_t kSecondListColumn = 36;
 constexpr int16_t kThirdListColumn = 10;

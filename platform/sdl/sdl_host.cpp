@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_host.h"
 
 #include <algorithm>
+#include <cstring>
 #include <thread>
 
 #include "platform/display.h"
@@ -22,6 +23,9 @@ constexpr auto kFramePeriod = microseconds(16'667);
 // How far machine time may be ahead of the real clock before the host waits: well inside the sound's
 // latency, so the sound is always made before it is played.
 constexpr auto kAheadAllowance = milliseconds(2);
+// The keyboard's typematic repeat as the PC's BIOS set it up: half a second, then 10.9 keys a second.
+constexpr auto kTypematicDelay = milliseconds(500);
+constexpr auto kTypematicPeriod = microseconds(91'743);
 // Events are looked at this often at least while the program keeps the machine busy.
 constexpr auto kEventPeriod = milliseconds(5);
 
@@ -67,20 +71,40 @@ void SdlHost::PresentIfDue() {
   view_.Present();
 }
 
+void SdlHost::TypeKey(platform::PcKey key, Uint16 mod) {
+  // With the processor's interrupts off (a clip playing) the keyboard is not serviced: the key is lost.
+  if (!platform::InterruptsEnabled()) return;
+  const platform::KeyBytes bytes = platform::TranslateKey(key, ModifiersFromSdl(mod));
+  if (bytes.count == 0) return;
+  key_since_report_ = true;
+  platform::PushKeyBytes(bytes.view());
+}
+
 void SdlHost::HandleKey(const SDL_KeyboardEvent& key) {
+  // The keyboard's own typematic repeat is made here, at the PC's pace, whatever the desktop's is.
+  if (key.repeat) return;
   const SDL_Scancode scancode = key.keysym.scancode;
   const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
   // Alt+Enter is the host's: the keyboard BIOS gives the program nothing for it.
   if (alt && (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER)) {
-    if (!key.repeat) view_.ToggleFullScreen();
+    view_.ToggleFullScreen();
     return;
   }
   const auto pc_key = PcKeyForScancode(scancode);
   if (!pc_key) return;
-  key_since_report_ = true;
-  // A held key repeats, as the keyboard's typematic repeat made the BIOS type it again.
-  const platform::KeyBytes bytes = platform::TranslateKey(*pc_key, ModifiersFromSdl(key.keysym.mod));
-  if (bytes.count > 0) platform::PushKeyBytes(bytes.view());
+  TypeKey(*pc_key, key.keysym.mod);
+  held_scancode_ = scancode;
+  held_key_ = *pc_key;
+  next_repeat_ = Clock::now() + kTypematicDelay;
+}
+
+void SdlHost::RepeatHeldKey() {
+  if (held_scancode_ == SDL_SCANCODE_UNKNOWN) return;
+  const auto now = Clock::now();
+  while (now >= next_repeat_) {
+    TypeKey(held_key_, static_cast<Uint16>(SDL_GetModState()));
+    next_repeat_ += kTypematicPeriod;
+  }
 }
 
 bool SdlHost::HandleEvents() {
@@ -95,8 +119,12 @@ bool SdlHost::HandleEvents() {
       case SDL_KEYDOWN:
         HandleKey(event.key);
         break;
+      case SDL_KEYUP:
+        if (event.key.keysym.scancode == held_scancode_) held_scancode_ = SDL_SCANCODE_UNKNOWN;
+        break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) held_scancode_ = SDL_SCANCODE_UNKNOWN;
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           last_present_ = Clock::now() - kFramePeriod;
         break;
@@ -104,13 +132,36 @@ bool SdlHost::HandleEvents() {
         break;
     }
   }
+  RepeatHeldKey();
   return closed;
 }
 
 // Closing the window ends the program at once, as switching the PC off did; the exit status is 0.
 void SdlHost::EndOnClose() { platform::Halt(0); }
 
+uint64_t SdlHost::AllowanceClocks() {
+  return static_cast<uint64_t>(duration_cast<microseconds>(kAheadAllowance).count()) * platform::kTimerInputHz /
+         1'000'000;
+}
+
+void SdlHost::WaitForRealTime() {
+  for (;;) {
+    if (HandleEvents()) EndOnClose();
+    PresentIfDue();
+    const uint64_t machine = platform::MachineClocks();
+    const uint64_t real = RealClocks();
+    if (machine <= real + AllowanceClocks()) break;
+    const auto ahead_us = static_cast<int64_t>((machine - real) * 1'000'000 / platform::kTimerInputHz);
+    const auto until_frame = duration_cast<microseconds>(last_present_ + kFramePeriod - Clock::now()).count();
+    std::this_thread::sleep_for(microseconds(std::clamp<int64_t>(std::min(ahead_us, until_frame), 100, 17'000)));
+  }
+  CatchUpMachine();
+}
+
 void SdlHost::AwaitInput(platform::KeyWaitKind kind) {
+  // What the program did before it asked for a key (a clip played with the interrupts off) may have
+  // taken machine time past the real clock: that is heard and seen first.
+  WaitForRealTime();
   for (;;) {
     if (HandleEvents()) EndOnClose();
     CatchUpMachine();
@@ -123,44 +174,72 @@ void SdlHost::AwaitInput(platform::KeyWaitKind kind) {
 }
 
 void SdlHost::Pause() {
-  const uint64_t allowance =
-      static_cast<uint64_t>(duration_cast<microseconds>(kAheadAllowance).count()) * platform::kTimerInputHz / 1'000'000;
-  // Called often while the machine is busy (the voice players): cheap when nothing is to be done.
-  if (platform::MachineClocks() <= RealClocks() + allowance && Clock::now() - last_events_ < kEventPeriod) {
+  // Called often while the machine is busy: cheap when nothing is to be done.
+  if (platform::MachineClocks() <= RealClocks() + AllowanceClocks() && Clock::now() - last_events_ < kEventPeriod) {
     CatchUpMachine();
     return;
   }
-  for (;;) {
-    if (HandleEvents()) EndOnClose();
-    PresentIfDue();
-    const uint64_t machine = platform::MachineClocks();
-    const uint64_t real = RealClocks();
-    if (machine <= real + allowance) break;
-    const auto ahead_us = static_cast<int64_t>((machine - real) * 1'000'000 / platform::kTimerInputHz);
-    const auto until_frame = duration_cast<microseconds>(last_present_ + kFramePeriod - Clock::now()).count();
-    std::this_thread::sleep_for(microseconds(std::clamp<int64_t>(std::min(ahead_us, until_frame), 100, 17'000)));
-  }
-  CatchUpMachine();
+  WaitForRealTime();
 }
 
-void SdlHost::ShowFatalReport(std::string_view report) {
-  // The report stands on a clean text screen, as the console shows it, until a key or the close.
-  platform::SetVideoMode(platform::VideoMode::Text);
+namespace {
+
+// Whether the text screen shows `text` (read row after row, as the console wraps it).
+bool ScreenShows(std::string_view text) {
+  std::string screen;
+  for (int row = 0; row < platform::kTextRows; ++row)
+    for (int column = 0; column < platform::kTextColumns; ++column)
+      screen += static_cast<char>(platform::CellCharacter(column, row));
+  return screen.find(text) != std::string::npos;
+}
+
+// Writes a line where the text cursor stands, as the console does: in the attribute under the cursor,
+// wrapping at the right edge, scrolling the screen when it passes the bottom row.
+void WriteConsoleLine(std::string_view text) {
   const auto memory = platform::VideoMemory();
-  const std::size_t length = std::min<std::size_t>(report.size(), platform::kTextColumns);
-  for (std::size_t i = 0; i < length; ++i) {
-    memory[2 * i] = static_cast<uint8_t>(report[i]);
-    memory[2 * i + 1] = 0x07;
+  int column = std::clamp(platform::TextCursorColumn(), 0, platform::kTextColumns - 1);
+  int row = std::clamp(platform::TextCursorRow(), 0, platform::kTextRows - 1);
+  const uint8_t attribute = platform::CellAttribute(column, row);
+  constexpr std::size_t kLineBytes = platform::kTextColumns * 2;
+  auto new_line = [&] {
+    column = 0;
+    if (++row < platform::kTextRows) return;
+    row = platform::kTextRows - 1;
+    std::memmove(memory.data(), memory.data() + kLineBytes, kLineBytes * (platform::kTextRows - 1));
+    for (std::size_t i = 0; i < kLineBytes; i += 2) {
+      memory[kLineBytes * (platform::kTextRows - 1) + i] = ' ';
+      memory[kLineBytes * (platform::kTextRows - 1) + i + 1] = attribute;
+    }
+  };
+  for (char c : text) {
+    const std::size_t at = static_cast<std::size_t>(row) * kLineBytes + static_cast<std::size_t>(column) * 2;
+    memory[at] = static_cast<uint8_t>(c);
+    memory[at + 1] = attribute;
+    if (++column == platform::kTextColumns) new_line();
   }
-  platform::SetTextCursor(0, 1);
+  new_line();
+  platform::SetTextCursor(column, row);
+}
+
+}  // namespace
+
+void SdlHost::ShowFatalReport(std::string_view report) {
+  // The report stays in the window until the user has seen it: on the text screen where the console
+  // put it; a graphics screen gives way to a clean text screen with the report at the top.
+  if (platform::CurrentVideoMode() == platform::VideoMode::Graphics) {
+    platform::SetVideoMode(platform::VideoMode::Text);
+    platform::SetTextCursor(0, 0);
+    WriteConsoleLine(report);
+  } else if (!ScreenShows(report)) {
+    WriteConsoleLine(report);
+  }
   platform::SetTextCursorVisible(true);
   key_since_report_ = false;
-  platform::ClearKeyboard();
   for (;;) {
     if (HandleEvents()) return;
     CatchUpMachine();
     PresentIfDue();
-    if (key_since_report_ || platform::KeyWaiting()) return;
+    if (key_since_report_) return;
     SDL_WaitEventTimeout(nullptr, 17);
   }
 }

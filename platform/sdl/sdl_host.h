@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/host.h"
+#include "platform/keymap.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_view.h"
 
@@ -40,11 +41,17 @@ class SdlHost final : public platform::Host {
   // Handles every pending event; true when the user closed the window.
   bool HandleEvents();
   void HandleKey(const SDL_KeyboardEvent& key);
+  void TypeKey(platform::PcKey key, Uint16 mod);
+  // A key held down types again, as the keyboard's typematic repeat did.
+  void RepeatHeldKey();
   // Machine clocks that correspond to the present real moment.
   uint64_t RealClocks() const;
   // A machine that fell behind the real clock (the program was busy) is brought up to it.
   void CatchUpMachine();
   void PresentIfDue();
+  // Shows the picture and lets events in until real time has caught up with machine time.
+  void WaitForRealTime();
+  static uint64_t AllowanceClocks();
   void EndOnClose();
 
   View view_;
@@ -55,6 +62,9 @@ class SdlHost final : public platform::Host {
   Clock::time_point last_present_;
   Clock::time_point last_events_;
   bool key_since_report_ = false;
+  SDL_Scancode held_scancode_ = SDL_SCANCODE_UNKNOWN;  // the last key pressed, while it is held
+  platform::PcKey held_key_ = platform::PcKey::Esc;
+  Clock::time_point next_repeat_;
 };
 
 }  // namespace sdl_host

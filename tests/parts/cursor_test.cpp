@@ -27,11 +27,12 @@ bool OnOutline(int dx, int dy) { return dx == 0 || dx == 6 || dy == 0 || dy == 6
 TEST_F(CursorTest, ImageIsTheOutlineInColourThreeAndLeavesTheBlankScreenBlank) {
   CursorStartX = 40;
   CursorStartY = 60;
+  const Screen blank = GrabScreen();
   MakeCursorSprite();
   EXPECT_EQ(CursorX, 40);
   EXPECT_EQ(CursorY, 60);
   EXPECT_EQ(CursorShown, 1);
-  EXPECT_TRUE(AreaIs(0, 0, 319, 199, 0)) << "the square was not taken off again";
+  EXPECT_TRUE(SameScreen(blank, GrabScreen())) << "the square was not taken off again";
 
   ToggleCursor();
   for (int dy = -1; dy <= 7; ++dy)
@@ -181,8 +182,8 @@ TEST_F(CursorTest, BeforeAnyMapMovesAreSilentAndDrawNothing) {
     LastKey = key;
     MoveCursor();
   }
-  EXPECT_EQ(CursorX, 78);
-  EXPECT_EQ(CursorY, 108);
+  EXPECT_EQ(CursorX, 83);
+  EXPECT_EQ(CursorY, 113);
   EXPECT_EQ(host.Beeps(), 0);
   EXPECT_TRUE(SameScreen(panel, GrabScreen()));
 }

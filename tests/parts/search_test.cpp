@@ -121,6 +121,18 @@ TEST_F(SearchTest, NoMatchGivesAnEmptyBoxAndStillAsksForTheNumber) {
   EXPECT_EQ(CurrentSite, 0);
 }
 
+TEST_F(SearchTest, FortyFiveMatchesFillThreeColumnsAndGoStraightToTheNumber) {
+  const auto sites = MakeShinSites(45);
+  host_.Type("a0\r");
+  SearchSiteByName();
+  ASSERT_EQ(host_.waits.size(), 3u) << "the letter, then the two keys of the number line";
+  const TextScreen& s = host_.waits[1];
+  ExpectColumn(s, 58, Slice(sites, 0, 15));
+  ExpectColumn(s, 36, Slice(sites, 15, 30));
+  ExpectColumn(s, 10, Slice(sites, 30, 45));
+  EXPECT_EQ(s.Text(7, 24, 40), kNumberPrompt);
+}
+
 TEST_F(SearchTest, MoreThanFortyFiveMatchesContinueInFreshColumns) {
   const auto sites = MakeShinSites(50);
   host_.Type("a");

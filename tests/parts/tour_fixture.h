@@ -1,18 +1,21 @@
 #pragma once
 // What the tour's tests share: a host that keeps a picture of the screen at every key wait, a fresh
 // tour state on a started graphics screen, small site and picture fixtures, and pixel checks that
-// read the adapter's own font.
+// read the graphics driver's font.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/driver_file.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
@@ -56,6 +59,7 @@ class TourHost final : public platform::Host {
   void AwaitInput(platform::KeyWaitKind kind) override {
     if (kind != platform::KeyWaitKind::Blocking) return;
     waits.push_back(GrabScreen());
+    in_graphics.push_back(CurrentVideoMode() == VideoMode::Graphics);
     if (keystrokes_.empty()) platform::Halt(124);
     platform::PushKeyBytes(keystrokes_.front());
     keystrokes_.pop_front();
@@ -66,7 +70,10 @@ class TourHost final : public platform::Host {
   // The two-tone error beep starts with a 200 Hz tone; nothing else in the tour sounds it.
   int Beeps() const { return static_cast<int>(std::count(trace.begin(), trace.end(), "tone 200")); }
 
+  // The screen at every key wait, and whether it was the graphics screen (the help, the description
+  // and the search wait on the text screen).
   std::vector<Screen> waits;
+  std::vector<bool> in_graphics;
   std::vector<std::string> trace;
 
  private:
@@ -86,6 +93,7 @@ inline std::vector<uint8_t> VariedPicture() {
 // Everything the tour reads, as start-up leaves it, with every site far outside the map area so
 // that only the sites a test places can be picked.
 inline void ResetTourState() {
+  SetInitialState();
   for (std::size_t s = 0; s <= kSiteCount; ++s) {
     SiteTable.Name[s] = "";
     SiteTable.SiteType[s] = "";
@@ -93,6 +101,11 @@ inline void ResetTourState() {
     SiteTable.Latitude[s] = 0;
     SiteTable.MapX[s] = -100;
     SiteTable.MapY[s] = -100;
+    SiteTable.Location[s] = "";
+    SiteTable.Founded[s] = "";
+    SiteTable.DescFirst[s] = 1;
+    SiteTable.DescLast[s] = 1;
+    SiteTable.FirstLetter[s] = "";
   }
   LastKey = 0;
   CurrentMap = 0;
@@ -111,14 +124,18 @@ inline void ResetTourState() {
   PickLast = 0;
 }
 
-// A started graphics screen in a directory that holds the graphics driver and the test's pictures.
+// A started graphics screen in a directory that holds the graphics driver, the shipped text file
+// (open, as start-up leaves it, for the help and the description) and the test's pictures.
 class TourTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir.CopyFromData(std::string(kDriverFileName));
+    dir.CopyFromData("ftx.dat");
+    ResetFile(TextFile, "ftx.dat", 75);
     ResetTourState();
     StartGraphics();
   }
+  void TearDown() override { CloseFile(TextFile); }
 
   void WritePicture(std::string_view name, const std::vector<uint8_t>& bytes) { dir.Write(name, bytes); }
 
@@ -128,9 +145,21 @@ class TourTest : public ::testing::Test {
 
 // The pixels of `text` drawn at (x, y) in the adapter's font: every glyph pixel has `colour`; with
 // `alone`, every other pixel of the text's cells is background.
+// The font the graphics layer draws text in: the one of the shipped graphics driver.
+inline const platform::driver_file::Font& GraphicsFont() {
+  static const platform::driver_file::Font font = [] {
+    std::ifstream in(testing_support::SourceDataDir() / std::string(kDriverFileName), std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    platform::driver_file::Font decoded{};
+    EXPECT_TRUE(platform::driver_file::Decode(bytes, decoded)) << "the graphics driver holds no valid font";
+    return decoded;
+  }();
+  return font;
+}
+
 inline ::testing::AssertionResult TextAt(const Screen& screen, int x, int y, std::string_view text, int colour,
                                          bool alone = true) {
-  const auto& font = AdapterFont();
+  const auto& font = GraphicsFont();
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto& glyph = font[static_cast<uint8_t>(text[i])];
     for (int row = 0; row < 8; ++row)

@@ -52,10 +52,11 @@ TEST_F(TourPanelTest, DrawsBorderBackgroundLabelsAndLegendWithBlankValues) {
   for (int y = 0; y < 200; ++y)
     for (int x = 202; x < 210; ++x) background += GetPixel(x, y) != 0;
   EXPECT_GT(background, 0) << "no random fill beside the boxes";
-  // The map border: three pixels wide around (0,0)-(199,199) in colour 3, the map area empty.
+  // The map border: three pixels wide on the lines of (0,0)-(199,199) in colour 3, the map area empty.
   EXPECT_TRUE(AreaIs(0, 0, 1, 199, 3));
-  EXPECT_TRUE(AreaIs(198, 0, 200, 199, 3));
+  EXPECT_TRUE(AreaIs(198, 0, 200, 198, 3));
   EXPECT_TRUE(AreaIs(0, 0, 200, 1, 3));
+  EXPECT_TRUE(AreaIs(0, 198, 199, 199, 3));
   EXPECT_TRUE(AreaIs(2, 2, 197, 197, 0));
 }
 

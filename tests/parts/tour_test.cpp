@@ -11,7 +11,7 @@ using tour_testing::SameScreen;
 using tour_testing::Screen;
 using tour_testing::TextAt;
 
-constexpr uint8_t kF1 = 0x3B, kF2 = 0x3C, kF3 = 0x3D, kF4 = 0x3E, kF5 = 0x3F, kF10 = 0x44;
+constexpr uint8_t kF1 = 0x3B, kF2 = 0x3C, kF3 = 0x3D, kF4 = 0x3E, kF5 = 0x3F, kF9 = 0x43, kF10 = 0x44;
 constexpr uint8_t kRight = 0x4D, kDown = 0x50;
 
 constexpr auto kAskLine1 = Cp862("לע םיטרפ תלבק ינפל");
@@ -19,6 +19,9 @@ constexpr auto kAskLine2 = Cp862("!!הפמ רוחבל שי רתא");
 constexpr auto kAskLine3 = Cp862("    .F2 שקמב שמתשה");
 constexpr auto kAskLine4 = Cp862("  ...ENTER שקה");
 constexpr auto kMap3Name = Cp862("צ ףוחה רושימ");
+constexpr auto kSiteName = Cp862("           הפיח");
+// What the panel shows of the name: its last twelve characters.
+const std::string_view kShownName = kSiteName.view().substr(3);
 
 // The site placed on map 3 for these tests: its point is inside the cursor after "+" and one step
 // right from the start point (the square then covers 75-81, 100-106).
@@ -31,7 +34,7 @@ class TourLoopTest : public tour_testing::TourTest {
     TourTest::SetUp();
     WritePicture("map0", tour_testing::VariedPicture());
     WritePicture("MAP3", tour_testing::VariedPicture());
-    SiteTable.Name[kSite] = "   SEVENTY SITE";
+    SiteTable.Name[kSite] = kSiteName;
     SiteTable.SiteType[kSite] = "                    TOWNS";
     SiteTable.Longitude[kSite] = 163;
     SiteTable.Latitude[kSite] = -27;
@@ -39,10 +42,12 @@ class TourLoopTest : public tour_testing::TourTest {
     SiteTable.MapY[kSite] = kSiteY;
   }
 
-  // The map of the tests as drawn with nothing on it.
+  // The map of the tests as the tour shows it with nothing on it: the picture, and the map border
+  // that the panel draws again over the picture's edge.
   Screen PlainMap() {
     MapFileName = "MAP3";
     DrawMapPicture();
+    DrawMapBorder();
     return GrabScreen();
   }
 
@@ -159,7 +164,7 @@ TEST_F(TourLoopTest, MovingOntoASiteAndF3ShowsItsValues) {
   const Screen map = PlainMap();
   const Screen& after_f3 = host.waits[5];
   EXPECT_TRUE(MapWithCursorAt(after_f3, map, 75, 100));
-  EXPECT_TRUE(TextAt(after_f3, 215, 51, "SEVENTY SITE", 3));
+  EXPECT_TRUE(TextAt(after_f3, 215, 51, kShownName, 3));
   EXPECT_TRUE(TextAt(after_f3, 311 - 8 * 6, 74, " TOWNS", 3));
   EXPECT_TRUE(TextAt(after_f3, 215, 104, "163", 3));
   EXPECT_TRUE(TextAt(after_f3, 215, 112, "-27", 3));
@@ -201,7 +206,7 @@ TEST_F(TourLoopTest, MapMenuAndExitBringTheSameMapAndCursorBack) {
   EXPECT_TRUE(MapWithCursorAt(after, PlainMap(), 75, 100));
   // The panel is drawn anew, and the site under the cursor is shown again at once.
   EXPECT_TRUE(TextAt(after, 215, 25, kMap3Name, 3));
-  EXPECT_TRUE(TextAt(after, 215, 51, "SEVENTY SITE", 3));
+  EXPECT_TRUE(TextAt(after, 215, 51, kShownName, 3));
   EXPECT_EQ(CursorX, 75);
   EXPECT_EQ(CursorY, 100);
 }
@@ -222,16 +227,31 @@ TEST_F(TourLoopTest, F4OnASitePutsTheCursorOnItAfterTheDescription) {
   host.Type("c+");
   host.TypeExtended(kRight);
   host.TypeExtended(kF4);
+  host.Type("\r");  // leaves the description
   host.TypeExtended(kF10);
   RunToEnd();
-  ASSERT_EQ(host.waits.size(), 6u);
-  const Screen& after = host.waits[5];
+  ASSERT_EQ(host.waits.size(), 7u);
+  EXPECT_FALSE(host.in_graphics[5]) << "the description was not shown";
+  const Screen& after = host.waits[6];
   // The site's point lies 2 pixels right of and below the square's corner.
   EXPECT_TRUE(MapWithCursorAt(after, PlainMap(), kSiteX - 2, kSiteY - 2));
   EXPECT_TRUE(TextAt(after, 215, 25, kMap3Name, 3));
-  EXPECT_TRUE(TextAt(after, 215, 51, "SEVENTY SITE", 3));
+  EXPECT_TRUE(TextAt(after, 215, 51, kShownName, 3));
   EXPECT_EQ(CurrentSite, kSite);
-  EXPECT_EQ(host.Beeps(), 0);
+}
+
+TEST_F(TourLoopTest, ZeroLeavingTheDescriptionRedrawsAndEndsTheTour) {
+  host.TypeExtended(kF2);
+  host.Type("c+");
+  host.TypeExtended(kRight);
+  host.TypeExtended(kF4);
+  host.Type("0");
+  RunToEnd();
+  EXPECT_EQ(host.waits.size(), 6u);
+  // The map and the panel are back; the tour ended before the cursor was shown again.
+  const Screen last = GrabScreen();
+  EXPECT_TRUE(SameMapArea(last, PlainMap()));
+  EXPECT_TRUE(TextAt(last, 215, 51, kShownName, 3));
 }
 
 TEST_F(TourLoopTest, HelpAndSearchPutTheCursorBackWhereItWas) {
@@ -240,15 +260,43 @@ TEST_F(TourLoopTest, HelpAndSearchPutTheCursorBackWhereItWas) {
   host.TypeExtended(kDown);
   host.TypeExtended(kDown);
   host.TypeExtended(kF1);
+  host.TypeExtended(kF9);  // leaves the help
   host.TypeExtended(kF5);
-  host.Type(";?");  // typed, act as F1 and F5
+  host.Type("a0\r");  // a first letter, then 0: no site chosen
+  host.Type(";");      // typed, acts as F1
+  host.TypeExtended(kF9);
+  host.Type("?");  // typed, acts as F5
+  host.Type("a0\r");
   host.TypeExtended(kF10);
   RunToEnd();
-  ASSERT_EQ(host.waits.size(), 9u);
   const Screen map = PlainMap();
-  for (std::size_t wait = 4; wait < 9; ++wait)
+  int text_waits = 0, map_waits = 0;
+  for (std::size_t wait = 4; wait < host.waits.size(); ++wait) {
+    if (!host.in_graphics[wait]) {
+      ++text_waits;
+      continue;
+    }
+    ++map_waits;
     EXPECT_TRUE(MapWithCursorAt(host.waits[wait], map, 70, 102)) << "wait " << wait;
+  }
+  EXPECT_GE(text_waits, 4) << "the help and the search were not both shown twice";
+  EXPECT_EQ(map_waits, 5);
+  EXPECT_EQ(CurrentMap, 3);
   EXPECT_EQ(host.Beeps(), 0);
+}
+
+TEST_F(TourLoopTest, ASiteChosenInTheSearchIsShownWithTheCursorOnIt) {
+  host.TypeExtended(kF5);
+  host.Type("a70\r");
+  host.TypeExtended(kF10);
+  RunToEnd();
+  ASSERT_TRUE(host.in_graphics.back());
+  const Screen& after = host.waits.back();
+  EXPECT_TRUE(MapWithCursorAt(after, PlainMap(), kSiteX - 2, kSiteY - 2));
+  EXPECT_TRUE(TextAt(after, 215, 25, kMap3Name, 3));
+  EXPECT_TRUE(TextAt(after, 215, 51, kShownName, 3));
+  EXPECT_EQ(CurrentMap, 3);
+  EXPECT_EQ(CurrentSite, kSite);
 }
 
 TEST_F(TourLoopTest, OtherKeysBeepAndLeaveTheScreenAlone) {

@@ -1,0 +1,322 @@
+// Validation of the shipped data set: every rule the program relies on when it reads the site
+// file, the text file, the pictures and the clips.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/cp862.h"
+#include "tools/lib/geography.h"
+#include "tools/lib/picture.h"
+#include "tools/lib/records.h"
+#include "tools/lib/sources.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tools::SiteRecord;
+
+// The data set under test: the full data set, staged beside the sample files.
+const std::string kDataDir = std::string(LANDGUIDE_SOURCE_DIR) + "/data/full";
+const std::string kSourceDir = std::string(LANDGUIDE_SOURCE_DIR) + "/data/src";
+
+constexpr auto kUnknownFounded = platform::Cp862("             עודי אל");
+
+struct DataSet {
+  std::vector<uint8_t> site_file, text_file;
+  std::vector<SiteRecord> sites;  // index = site number
+  std::vector<tools::TextRecord> lines;
+};
+
+const DataSet& Data() {
+  static const DataSet data = [] {
+    DataSet d;
+    d.site_file = tools::ReadWholeFile(kDataDir + "/atar.dat");
+    d.text_file = tools::ReadWholeFile(kDataDir + "/ftx.dat");
+    for (std::size_t n = 0; n * tools::kSiteRecordSize + tools::kSiteRecordSize <= d.site_file.size(); ++n)
+      d.sites.push_back(tools::UnpackSite(&d.site_file[n * tools::kSiteRecordSize]));
+    for (std::size_t r = 0; r * tools::kTextRecordSize + tools::kTextRecordSize <= d.text_file.size(); ++r)
+      d.lines.push_back(tools::UnpackText(&d.text_file[r * tools::kTextRecordSize]));
+    return d;
+  }();
+  return data;
+}
+
+bool IsHebrewLetter(uint8_t b) { return b >= 0x80 && b <= 0x9A; }
+bool IsShownCharacter(uint8_t b) { return IsHebrewLetter(b) || (b >= 0x20 && b < 0x7F); }
+
+TEST(SiteFile, HoldsRecordZeroAndOneWholeRecordPerSite) {
+  const auto& d = Data();
+  EXPECT_EQ(d.site_file.size(), (tools::kSiteCount + 1) * tools::kSiteRecordSize);
+  ASSERT_EQ(d.sites.size(), static_cast<std::size_t>(tools::kSiteCount + 1));
+}
+
+TEST(SiteFile, TextFieldsFillTheirWidthsRightAlignedWithShownCharactersOnly) {
+  const auto& d = Data();
+  ASSERT_GT(d.sites.size(), static_cast<std::size_t>(tools::kSiteCount));
+  const std::array<std::size_t, 4> widths = {tools::kNameWidth, tools::kLocationWidth,
+                                             tools::kFoundedWidth, tools::kTypeWidth};
+  for (int n = 1; n <= tools::kSiteCount; ++n) {
+    const SiteRecord& s = d.sites[n];
+    const std::array<const std::string*, 4> fields = {&s.name, &s.location, &s.founded, &s.site_type};
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+      EXPECT_EQ(s.length_bytes[f], widths[f]) << "site " << n << " field " << f;
+      const std::string& t = *fields[f];
+      ASSERT_FALSE(t.empty()) << "site " << n;
+      EXPECT_NE(t.back(), ' ') << "site " << n << " field " << f << " is not right-aligned";
+      EXPECT_NE(t.find_first_not_of(' '), std::string::npos) << "site " << n << " field " << f;
+      for (unsigned char c : t) EXPECT_TRUE(IsShownCharacter(c)) << "site " << n << " byte " << int(c);
+    }
+  }
+}
+
+TEST(SiteFile, FirstLetterIsTheNamesRightmostLetter) {
+  const auto& d = Data();
+  ASSERT_GT(d.sites.size(), static_cast<std::size_t>(tools::kSiteCount));
+  for (int n = 1; n <= tools::kSiteCount; ++n) {
+    const SiteRecord& s = d.sites[n];
+    ASSERT_EQ(s.first_letter.size(), 1u) << "site " << n;
+    EXPECT_TRUE(IsHebrewLetter(static_cast<uint8_t>(s.first_letter[0]))) << "site " << n;
+    EXPECT_EQ(s.first_letter[0], s.name.back()) << "site " << n;
+  }
+}
+
+TEST(SiteFile, TheTourPanelFindsATypeWordThatFitsItsBox) {
+  const auto& d = Data();
+  ASSERT_GT(d.sites.size(), static_cast<std::size_t>(tools::kSiteCount));
+  for (int n = 1; n <= tools::kSiteCount; ++n) {
+    const std::string& t = d.sites[n].site_type;
+    const auto space = t.rfind(' ');
+    ASSERT_NE(space, std::string::npos) << "site " << n;
+    EXPECT_LE(t.size() - space, 12u) << "site " << n << ": the type's first word is too long";
+  }
+}
+
+TEST(SiteFile, GridReferencesAndMapPointsAgreeWithTheRegionWindows) {
+  const auto& d = Data();
+  ASSERT_GT(d.sites.size(), static_cast<std::size_t>(tools::kSiteCount));
+  const auto windows = tools::ReadRegions(kSourceDir + "/regions.txt");
+  for (int n = 1; n <= tools::kSiteCount; ++n) {
+    const SiteRecord& s = d.sites[n];
+    EXPECT_GE(s.map_x, tools::kMapMarginMin) << "site " << n;
+    EXPECT_LE(s.map_x, tools::kMapMarginMax) << "site " << n;
+    EXPECT_GE(s.map_y, tools::kMapMarginMin) << "site " << n;
+    EXPECT_LE(s.map_y, tools::kMapMarginMax) << "site " << n;
+    EXPECT_GE(s.longitude, 60) << "site " << n;
+    EXPECT_LE(s.longitude, 280) << "site " << n;
+    EXPECT_GE(s.latitude, -130) << "site " << n;
+    EXPECT_LE(s.latitude, 320) << "site " << n;
+    // Whole kilometres are at most half a kilometre off; a point may have been moved a few
+    // pixels to keep it apart from its neighbours.
+    const auto [px, py] = tools::MapPixel(windows[tools::MapOfSite(n)], s.longitude, s.latitude);
+    EXPECT_NEAR(px, s.map_x, 7.0) << "site " << n;
+    EXPECT_NEAR(py, s.map_y, 7.0) << "site " << n;
+  }
+}
+
+TEST(SiteFile, EverySiteIsPickableOnItsOwnAndWhereTheCursorIsPlacedOnIt) {
+  const auto& d = Data();
+  ASSERT_GT(d.sites.size(), static_cast<std::size_t>(tools::kSiteCount));
+  auto inside = [](int cx, int cy, const SiteRecord& s) {
+    return cx < s.map_x && s.map_x < cx + 6 && cy < s.map_y && s.map_y < cy + 6;
+  };
+  for (int m = 1; m <= 12; ++m) {
+    const auto [first, last] = tools::PickRange(m);
+    for (int s = first; s <= last; ++s) {
+      auto picked = [&](int cx, int cy) {
+        for (int o = first; o <= last; ++o)
+          if (inside(cx, cy, d.sites[o])) return o;
+        return 0;
+      };
+      bool somewhere = false;
+      for (int cy = 2; cy <= 191 && !somewhere; ++cy)
+        for (int cx = 2; cx <= 191 && !somewhere; ++cx) somewhere = picked(cx, cy) == s;
+      EXPECT_TRUE(somewhere) << "site " << s << " of map " << m << " can never be picked";
+      EXPECT_EQ(picked(d.sites[s].map_x - 2, d.sites[s].map_y - 2), s)
+          << "the cursor placed on site " << s << " picks another site";
+    }
+  }
+}
+
+TEST(TextFile, DescriptionsHaveThreeLinesOrMoreOnRows13To21PageByPage) {
+  const auto& d = Data();
+  ASSERT_GT(d.sites.size(), static_cast<std::size_t>(tools::kSiteCount));
+  EXPECT_EQ(d.text_file.size() % tools::kTextRecordSize, 0u);
+  std::set<int> used;
+  for (int n = 1; n <= tools::kSiteCount; ++n) {
+    const SiteRecord& s = d.sites[n];
+    EXPECT_GE(s.desc_last - s.desc_first + 1, 3) << "site " << n;
+    ASSERT_GE(s.desc_first, 0) << "site " << n;
+    ASSERT_LT(s.desc_last, static_cast<int>(d.lines.size())) << "site " << n;
+    for (int r = s.desc_first; r <= s.desc_last; ++r) {
+      EXPECT_FALSE(r >= tools::kHelpFirstRecord && r <= tools::kHelpLastRecord)
+          << "site " << n << " uses help record " << r;
+      EXPECT_TRUE(used.insert(r).second) << "record " << r << " belongs to two descriptions";
+      const auto& line = d.lines[r];
+      EXPECT_EQ(line.row, 13 + (r - s.desc_first) % 9) << "record " << r;
+      EXPECT_LE(line.length_byte, tools::kTextMaxChars) << "record " << r;
+      EXPECT_NE(line.text.find_first_not_of(' '), std::string::npos) << "record " << r << " is blank";
+      for (unsigned char c : line.text) EXPECT_TRUE(IsShownCharacter(c)) << "record " << r;
+    }
+  }
+}
+
+TEST(TextFile, HelpPagesStayInsideTheirFrameAndTheKeysPageInsideItsErasedArea) {
+  const auto& d = Data();
+  ASSERT_GT(d.lines.size(), static_cast<std::size_t>(tools::kHelpLastRecord));
+  const std::vector<std::pair<int, int>> pages = {{900, 902}, {903, 907}, {908, 910}, {911, 915},
+                                                  {916, 921}, {922, 929}, {930, 939}, {940, 943}};
+  for (const auto& [first, last] : pages) {
+    const bool keys = first >= 930;
+    int previous_row = 0;
+    for (int r = first; r <= last; ++r) {
+      const auto& line = d.lines[r];
+      const int row = line.row & 0xFF;
+      EXPECT_GE(row, 10) << "record " << r;
+      EXPECT_LE(row, keys ? 21 : 22) << "record " << r;
+      EXPECT_GT(row, previous_row) << "record " << r << " overwrites a line of its page";
+      previous_row = row;
+      for (unsigned char c : line.text) EXPECT_TRUE(IsShownCharacter(c)) << "record " << r;
+      if (keys) {
+        // Cut to 43 characters on the screen; erased only up to 41 between the two pages.
+        const auto end = line.text.find_last_not_of(' ');
+        ASSERT_NE(end, std::string::npos) << "record " << r;
+        EXPECT_LT(end, 41u) << "record " << r;
+      } else {
+        EXPECT_LE(line.length_byte, 72) << "record " << r;  // columns 5-76, inside the frame
+      }
+    }
+  }
+}
+
+TEST(Pictures, WholeRecordsWithinTheBufferAndNothingBelowTheMap) {
+  for (const std::string name : {"MAP1", "MAP2", "MAP3", "MAP4", "MAP5", "MAP6", "MAP7", "MAP8",
+                                 "MAP9", "MAP10", "MAP11", "MAP12", "map", "map0"}) {
+    const auto bytes = tools::ReadWholeFile(kDataDir + "/" + name);
+    EXPECT_EQ(bytes.size() % tools::kPictureRecord, 0u) << name;
+    EXPECT_GE(bytes.size(), tools::kPictureRecord) << name;
+    EXPECT_LE(bytes.size(), tools::kPictureMaxBytes) << name;
+    const auto screen = tools::RenderLikeProgram(bytes);
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 320; ++x) {
+        if (screen[y * 320 + x] == 0) continue;
+        ASSERT_TRUE(x >= 1 && x <= 198 && y >= 1 && y <= 198) << name << " draws at " << x << "," << y;
+        if (name == "map") {
+          ASSERT_TRUE(x >= 2 && x <= 73 && y >= 2 && y <= 197)
+              << name << " leaves its strip at " << x << "," << y;
+        }
+        if (name == "map0") {
+          ASSERT_LE(x, 84) << name << " draws under the menu at " << x << "," << y;
+        }
+      }
+  }
+}
+
+TEST(Pictures, EveryPickableSiteHasItsMarkOnItsMap) {
+  const auto& d = Data();
+  ASSERT_GT(d.sites.size(), static_cast<std::size_t>(tools::kSiteCount));
+  for (int m = 1; m <= 12; ++m) {
+    const auto screen = tools::RenderLikeProgram(tools::ReadWholeFile(kDataDir + "/MAP" + std::to_string(m)));
+    const auto [first, last] = tools::PickRange(m);
+    for (int s = first; s <= last; ++s) {
+      const auto& site = d.sites[s];
+      EXPECT_EQ(screen[site.map_y * 320 + site.map_x], 3) << "site " << s << " on map " << m;
+    }
+  }
+}
+
+TEST(Pictures, MapsShowLandAndWaterAndTheMenuItsTwelveRegions) {
+  for (int m = 1; m <= 12; ++m) {
+    const auto screen = tools::RenderLikeProgram(tools::ReadWholeFile(kDataDir + "/MAP" + std::to_string(m)));
+    std::array<int, 4> count{};
+    for (int y = 1; y <= 198; ++y)
+      for (int x = 1; x <= 198; ++x) ++count[screen[y * 320 + x]];
+    EXPECT_GT(count[1], 198 * 198 / 10) << "map " << m << " shows almost no land";
+  }
+  const auto menu = tools::RenderLikeProgram(tools::ReadWholeFile(kDataDir + "/map0"));
+  int letters = 0;
+  for (int y = 1; y <= 198; ++y)
+    for (int x = 1; x <= 84; ++x) letters += menu[y * 320 + x] == 3;
+  EXPECT_GE(letters, 12 * 5) << "the menu picture lacks its letters";
+}
+
+TEST(Builders, TheShippedFilesAreWhatTheSourcesBuild) {
+  const auto built = tools::BuildSiteAndText(kSourceDir + "/sites.txt", kSourceDir + "/regions.txt",
+                                             kSourceDir + "/help.txt");
+  EXPECT_TRUE(built.site_file == Data().site_file) << "atar.dat is stale: rebuild it";
+  EXPECT_TRUE(built.text_file == Data().text_file) << "ftx.dat is stale: rebuild it";
+  for (const auto& p : tools::BuildPictures(kSourceDir, Data().site_file))
+    EXPECT_TRUE(p.bytes == tools::ReadWholeFile(kDataDir + "/" + p.name)) << p.name << " is stale";
+}
+
+// The quiz draws four sites with pairwise different founding texts and types, each draw also
+// differing from the three draws before it (rejected ones included). Whatever three it has drawn,
+// at least four sites must still complete the question, or the draw could run for ever.
+TEST(Quiz, AnyThreeUsableSitesLeaveAtLeastFourToCompleteAQuestion) {
+  const auto& d = Data();
+  ASSERT_GT(d.sites.size(), static_cast<std::size_t>(tools::kSiteCount));
+  std::map<std::string, int> type_ids, year_ids;
+  std::vector<std::pair<int, int>> usable;
+  for (int n = 1; n <= tools::kSiteCount; ++n) {
+    const auto& s = d.sites[n];
+    if (tools::IsBlockedSite(n) || n == 196 || s.founded == kUnknownFounded.view()) continue;
+    const int t = type_ids.emplace(s.site_type, static_cast<int>(type_ids.size())).first->second;
+    const int y = year_ids.emplace(s.founded, static_cast<int>(year_ids.size())).first->second;
+    usable.emplace_back(t, y);
+  }
+  ASSERT_GE(usable.size(), 8u);
+  std::vector<int> by_type(type_ids.size()), by_year(year_ids.size());
+  std::map<std::pair<int, int>, int> by_pair;
+  for (auto [t, y] : usable) ++by_type[t], ++by_year[y], ++by_pair[{t, y}];
+  auto completions = [&](const std::vector<std::pair<int, int>>& chosen) {
+    long n = static_cast<long>(usable.size());
+    for (auto [t, y] : chosen) n -= by_type[t] + by_year[y];
+    for (auto [t, _] : chosen)
+      for (auto [__, y] : chosen) {
+        auto it = by_pair.find({t, y});
+        if (it != by_pair.end()) n += it->second;
+      }
+    return n;
+  };
+  long worst = 1 << 30;
+  const std::size_t u = usable.size();
+  for (std::size_t a = 0; a < u; ++a) {
+    worst = std::min(worst, completions({usable[a]}));
+    for (std::size_t b = a + 1; b < u; ++b) {
+      if (usable[b].first == usable[a].first || usable[b].second == usable[a].second) continue;
+      worst = std::min(worst, completions({usable[a], usable[b]}));
+      for (std::size_t c = b + 1; c < u; ++c) {
+        const auto& x = usable[c];
+        if (x.first == usable[a].first || x.first == usable[b].first ||
+            x.second == usable[a].second || x.second == usable[b].second)
+          continue;
+        worst = std::min(worst, completions({usable[a], usable[b], x}));
+      }
+    }
+  }
+  EXPECT_GE(worst, 4);
+}
+
+TEST(Clips, EveryClipFitsThePlayersBuffer) {
+  const std::vector<std::string> clips = {"at0.dts", "at1.dts", "at2.dts", "at3.dts", "vt2.dts",
+                                          "vt3.dts", "vt4.dts", "vt5.dts", "vt6.dts"};
+  int present = 0;
+  for (const auto& c : clips) {
+    const fs::path p = fs::path(kDataDir) / c;
+    if (!fs::exists(p)) continue;
+    ++present;
+    const auto size = fs::file_size(p);
+    EXPECT_GE(size, tools::kPictureRecord) << c << " holds no whole record";
+    EXPECT_LE(size / 128 * 128, 8576u) << c << " is longer than the clip buffer";
+  }
+  if (present == 0) GTEST_SKIP() << "no clips in this data set yet";
+  EXPECT_EQ(present, static_cast<int>(clips.size())) << "some clips are missing";
+}
+
+}  // namespace

@@ -1,0 +1,299 @@
+// The emulated PC hardware under the voice players: timer, port 61h, printer port and device, BIOS data
+// area, memory, machine time per access, and the rendering of the speakers' output into audio.
+#include "platform/pc.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/sound.h"
+#include "platform/speaker.h"
+#include "platform/speaker_record.h"
+#include "tests/support/test_host.h"
+
+namespace {
+
+using namespace platform;
+
+class PcTest : public ::testing::Test {
+ protected:
+  testing_support::TestHost host;
+  ~PcTest() override {
+    SetPrinterPortPresent(true);
+    SetMachineCosts(kStandardMachineCosts);
+    SetPrinterDeviceListener({});
+  }
+};
+
+TEST_F(PcTest, PortAccessesAndIdleStepsCostTheirFixedTime) {
+  // 59 and 6 eighths of a clock: eight accesses take 59 clocks, eight idle steps 6.
+  const uint64_t start = MachineClocks();
+  for (int i = 0; i < 8; ++i) PortRead(kSystemControlPort);
+  EXPECT_EQ(MachineClocks() - start, 59u);
+  for (int i = 0; i < 8; ++i) IdleStep();
+  EXPECT_EQ(MachineClocks() - start, 65u);
+  for (int i = 0; i < 8; ++i) PortWrite(0x80, 0);  // a port nobody answers costs the same
+  EXPECT_EQ(MachineClocks() - start, 124u);
+
+  SetMachineCosts({.port_access_eighths = 16, .idle_step_eighths = 8});
+  PortWrite(kSystemControlPort, 0);
+  IdleStep();
+  EXPECT_EQ(MachineClocks() - start, 127u);
+}
+
+TEST_F(PcTest, SystemClockChannelCountsDownThrough65536PerTickAndHoldsItsLatch) {
+  AdvanceMachineTime(1000);
+  const uint64_t latched_at = MachineClocks();
+  PortWrite(kTimerControlPort, 0x00);
+  AdvanceMachineTime(5000);
+  PortWrite(kTimerControlPort, 0x00);  // a second latch before the first is read changes nothing
+  const uint8_t low = PortRead(kTimerChannel0Port);
+  const uint8_t high = PortRead(kTimerChannel0Port);
+  const auto expected = static_cast<uint16_t>(65536 - latched_at % 65536);
+  EXPECT_EQ(low | (high << 8), expected);
+
+  // The count wraps from 0 (65,536) to 65,535 once every BIOS tick.
+  AdvanceMachineTime(70000 - MachineClocks() % 65536);
+  const uint64_t at = MachineClocks();
+  PortWrite(kTimerControlPort, 0x00);
+  const uint16_t count = static_cast<uint16_t>(PortRead(kTimerChannel0Port) | PortRead(kTimerChannel0Port) << 8);
+  EXPECT_EQ(count, static_cast<uint16_t>(65536 - at % 65536));
+}
+
+TEST_F(PcTest, Channel2RateGeneratorReadByLowByteAfterLatch) {
+  PortWrite(kSystemControlPort, 0x03);
+  PortWrite(kTimerControlPort, 0xB4);
+  PortWrite(kTimerChannel2Port, 38);
+  PortWrite(kTimerChannel2Port, 0);
+  PortWrite(kTimerControlPort, 0x94);
+  const uint64_t loaded_at = MachineClocks();
+  PortWrite(kTimerChannel2Port, 38);
+  int reloads = 0;
+  uint8_t previous = 255;
+  for (int i = 0; i < 40; ++i) {
+    const uint64_t latch_at = MachineClocks();
+    PortWrite(kTimerControlPort, 0x80);
+    const uint8_t reading = PortRead(kTimerChannel2Port);
+    ASSERT_EQ(reading, 38 - (latch_at - loaded_at) % 38) << "read " << i;
+    ASSERT_GE(reading, 1);
+    ASSERT_LE(reading, 38);
+    if (i > 0 && reading > previous) ++reloads;
+    previous = reading;
+  }
+  // 40 polls of 14.75 clocks span about 15 periods of 38 clocks.
+  EXPECT_GE(reloads, 14);
+  EXPECT_LE(reloads, 16);
+}
+
+TEST_F(PcTest, SquareWaveDivisorTakesEffectOnlyAfterBothBytes) {
+  PortWrite(kSystemControlPort, 0x03);
+  PortWrite(kTimerControlPort, 0xB6);
+  PortWrite(kTimerChannel2Port, 0x34);
+  EXPECT_FALSE(SpeakerDriveChanges().back().drive.counting);
+  PortWrite(kTimerChannel2Port, 0x12);
+  const SpeakerDrive drive = SpeakerDriveChanges().back().drive;
+  EXPECT_TRUE(drive.counting);
+  EXPECT_TRUE(drive.gate);
+  EXPECT_TRUE(drive.data);
+  EXPECT_EQ(drive.mode, 3);
+  EXPECT_EQ(drive.divisor, 0x1234u);
+}
+
+TEST_F(PcTest, SpeakerLineIsDataBitAndChannel2Output) {
+  Sound(1000);  // divisor 1193: high for 597 clocks, low for 596
+  const SpeakerDrive drive = SpeakerDriveChanges().back().drive;
+  ASSERT_EQ(drive.divisor, 1193u);
+  const uint64_t origin = drive.origin;
+  EXPECT_EQ(InternalSpeakerLevelAt(origin), 1);
+  EXPECT_EQ(InternalSpeakerLevelAt(origin + 596), 1);
+  EXPECT_EQ(InternalSpeakerLevelAt(origin + 597), 0);
+  EXPECT_EQ(InternalSpeakerLevelAt(origin + 1192), 0);
+  EXPECT_EQ(InternalSpeakerLevelAt(origin + 1193), 1);
+  EXPECT_EQ(host.trace.back(), "tone 1000");
+
+  AdvanceMachineTime(5000);
+  NoSound();
+  EXPECT_EQ(PortRead(kSystemControlPort) & 3, 0);
+  EXPECT_EQ(InternalSpeakerLevelAt(MachineClocks() + 10), 0);
+  EXPECT_EQ(host.trace.back(), "silence");
+
+  // Gate low: channel 2's output stays high and the line follows bit 1 alone.
+  PortWrite(kSystemControlPort, 0x02);
+  const uint64_t now = MachineClocks();
+  for (uint64_t t = 0; t < 2000; t += 97) EXPECT_EQ(InternalSpeakerLevelAt(now + t), 1);
+  PortWrite(kSystemControlPort, 0x00);
+  EXPECT_EQ(InternalSpeakerLevelAt(MachineClocks()), 0);
+}
+
+TEST_F(PcTest, DelayAdvancesMachineTime) {
+  const uint64_t start = MachineClocks();
+  Delay(150);
+  EXPECT_EQ(MachineClocks() - start, 178977u);  // 150 ms of 1,193,182 Hz
+}
+
+TEST_F(PcTest, PrinterDeviceTakesD1AtRisingEdgeOfD0) {
+  std::vector<std::pair<uint64_t, uint8_t>> taken;
+  SetPrinterDeviceListener([&](uint64_t clock, uint8_t sample) { taken.emplace_back(clock, sample); });
+  EXPECT_EQ(ReadBiosWord(kBiosPrinterBase), 0x378);
+  PortWrite(0x378, 2);  // D1 set, no edge
+  const uint64_t edge = MachineClocks();
+  PortWrite(0x378, 3);  // rising D0: sample 1
+  PortWrite(0x378, 3);  // no edge
+  PortWrite(0x378, 1);  // D0 stays high: no edge
+  PortWrite(0x378, 0);
+  PortWrite(0x378, 1);  // rising D0 with D1 clear: sample 0
+  ASSERT_EQ(taken.size(), 2u);
+  EXPECT_EQ(taken[0].first, edge);
+  EXPECT_EQ(taken[0].second, 1);
+  EXPECT_EQ(taken[1].second, 0);
+  EXPECT_EQ(ExternalSpeakerLevelAt(edge), 1);
+  EXPECT_EQ(ExternalSpeakerLevelAt(MachineClocks()), 0);
+  EXPECT_EQ(PortRead(0x378), 1);  // the data latch reads back
+}
+
+TEST_F(PcTest, MachineWithoutPrinterPort) {
+  SetPrinterPortPresent(false);
+  ResetPc();
+  bool called = false;
+  SetPrinterDeviceListener([&](uint64_t, uint8_t) { called = true; });
+  EXPECT_EQ(ReadBiosWord(kBiosPrinterBase), 0);
+  PortWrite(0x378, 2);
+  PortWrite(0x378, 3);
+  EXPECT_FALSE(called);
+  EXPECT_EQ(PortRead(0x378), 0xFF);
+}
+
+TEST_F(PcTest, BiosDataAreaWordsAreTheClock) {
+  SetBiosTickCount(0x0012FFFE);
+  EXPECT_EQ(ReadBiosWord(kBiosTickCountLow), 0xFFFE);
+  EXPECT_EQ(ReadBiosWord(kBiosTickCountHigh), 0x0012);
+  WriteBiosWord(kBiosTickCountLow, 0x0001);
+  WriteBiosWord(kBiosTickCountHigh, 0x0013);
+  EXPECT_EQ(BiosTickCount(), 0x00130001u);
+  WriteBiosByte(kBiosDayRollover, 1);
+  EXPECT_EQ(BiosDayRollover(), 1);
+  EXPECT_EQ(ReadBiosByte(kBiosDayRollover), 1);
+
+  WriteBiosByte(kBiosMotorStatus, 0x35);
+  EXPECT_EQ(ReadBiosByte(kBiosMotorStatus), 0x35);
+  PortWrite(kDisketteOutputPort, 0x1C);
+  EXPECT_EQ(PortRead(kDisketteOutputPort), 0x1C);
+  WriteBiosByte(0x49, 4);  // any other byte is plain memory
+  EXPECT_EQ(ReadBiosByte(0x49), 4);
+}
+
+TEST_F(PcTest, MemoryBlocksAreZeroedAndDoNotOverlap) {
+  const uint16_t a = AllocateMemory(8701);
+  const uint16_t b = AllocateMemory(100);
+  ASSERT_NE(a, 0);
+  ASSERT_NE(b, 0);
+  EXPECT_GE(b, a + (8701 + 15) / 16);
+  auto block = MemoryBlock(a, 1, 4);
+  block[0] = 0xAB;
+  EXPECT_EQ(ReadMemoryByte(a, 1), 0xAB);
+  EXPECT_EQ(ReadMemoryByte(static_cast<uint16_t>(a - 1), 17), 0xAB);  // same address
+  FreeMemory(a);
+  const uint16_t again = AllocateMemory(8701);
+  EXPECT_EQ(again, a);  // the freed block is found first
+  EXPECT_EQ(ReadMemoryByte(again, 1), 0);
+  EXPECT_EQ(AllocateMemory(700000), 0);
+}
+
+// ---- Rendering ----------------------------------------------------------------------------------
+
+std::vector<int16_t> Render(uint64_t first, size_t count) {
+  std::vector<int16_t> out(count);
+  RenderSound(first, out);
+  return out;
+}
+
+double Amplitude(const std::vector<int16_t>& samples, size_t from, size_t to, double hz) {
+  std::complex<double> sum = 0;
+  for (size_t n = from; n < to; ++n) {
+    const double phase = 2 * std::numbers::pi * hz * static_cast<double>(n) / kAudioSampleRate;
+    sum += static_cast<double>(samples[n]) * std::polar(1.0, -phase);
+  }
+  return 2 * std::abs(sum) / static_cast<double>(to - from);
+}
+
+double Mean(const std::vector<int16_t>& samples, size_t from, size_t to) {
+  double sum = 0;
+  for (size_t n = from; n < to; ++n) sum += samples[n];
+  return sum / static_cast<double>(to - from);
+}
+
+TEST_F(PcTest, SilenceRendersAsZeros) {
+  AdvanceMachineMilliseconds(100);
+  for (int16_t s : Render(0, 9600)) ASSERT_EQ(s, 0);
+  // A speaker switched off after a tone comes back to exact silence.
+  Sound(440);
+  Delay(100);
+  NoSound();
+  Delay(1000);
+  const auto out = Render(0, 48000 + 4800);
+  for (size_t n = 48000; n < out.size(); ++n) ASSERT_EQ(out[n], 0) << n;
+}
+
+TEST_F(PcTest, ToneRendersItsFundamentalWithoutDcOffset) {
+  Sound(200);
+  Delay(1000);
+  const auto out = Render(0, 48000);
+  // From 0.25 s to 1 s: 150 whole periods.
+  const double fundamental = Amplitude(out, 12000, 48000, 200);
+  EXPECT_GT(fundamental, 8000);  // a square of the full line: 4/pi of half the swing
+  EXPECT_LT(std::abs(Mean(out, 12000, 48000)), 0.01 * fundamental);
+  EXPECT_LT(Amplitude(out, 12000, 48000, 400), 0.02 * fundamental);  // no even harmonic
+  EXPECT_LT(Amplitude(out, 12000, 48000, 100), 0.02 * fundamental);
+  EXPECT_GT(Amplitude(out, 12000, 48000, 600), 0.2 * fundamental);  // a square's third harmonic
+}
+
+TEST_F(PcTest, HighToneDoesNotFoldBackIntoTheBand) {
+  Sound(15103);  // divisor 79; its third harmonic at 45.3 kHz would fold to 2.7 kHz
+  Delay(500);
+  const auto out = Render(0, 24000);
+  const double alias = Amplitude(out, 4800, 24000, 48000.0 - 3 * 1193182.0 / 79);
+  EXPECT_LT(alias, 20);  // below -60 dB of the full swing
+}
+
+TEST_F(PcTest, RenderingInPiecesAndAfterDiscardMatchesOneGo) {
+  Sound(200);
+  Delay(150);
+  Sound(100);
+  Delay(150);
+  NoSound();
+  Delay(50);
+  const auto whole = Render(0, 16800);
+  ResetSound();
+  // Record the same again, rendering as an audio callback would, discarding what has been played.
+  ResetMachineTime();
+  ResetPc();
+  Sound(200);
+  Delay(150);
+  Sound(100);
+  std::vector<int16_t> pieces;
+  for (uint64_t first = 0; first < 16800; first += 480) {
+    if (first == 9600) {
+      Delay(150);
+      NoSound();
+      Delay(50);
+    }
+    const auto piece = Render(first, 480);
+    pieces.insert(pieces.end(), piece.begin(), piece.end());
+    DiscardSoundBefore(first + 480);
+  }
+  ASSERT_EQ(pieces.size(), whole.size());
+  for (size_t n = 0; n < whole.size(); ++n) ASSERT_EQ(pieces[n], whole[n]) << n;
+}
+
+TEST_F(PcTest, AudioSampleOfAClock) {
+  EXPECT_EQ(AudioSampleAtClock(0), 0u);
+  EXPECT_EQ(AudioSampleAtClock(1193182), 48000u);
+  EXPECT_EQ(AudioSampleAtClock(24), 0u);
+  EXPECT_EQ(AudioSampleAtClock(25), 1u);
+}
+
+}  // namespace

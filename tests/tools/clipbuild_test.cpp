@@ -1,0 +1,107 @@
+// The voice clip codec: WAV files, bit packing, the one-bit encoder and the decoder.
+#include "tools/lib/clip_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <filesystem>
+#include <numbers>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+using namespace clipcodec;
+
+std::vector<float> Tones(double seconds, double rate_hz, std::initializer_list<double> hz) {
+  std::vector<float> out(static_cast<size_t>(seconds * rate_hz));
+  for (size_t n = 0; n < out.size(); ++n) {
+    double sum = 0;
+    for (double f : hz) sum += std::sin(2 * std::numbers::pi * f * static_cast<double>(n) / rate_hz);
+    out[n] = static_cast<float>(0.4 * sum / static_cast<double>(hz.size()));
+  }
+  return out;
+}
+
+double Amplitude(std::span<const float> samples, double hz, double rate_hz) {
+  std::complex<double> sum = 0;
+  for (size_t n = 0; n < samples.size(); ++n)
+    sum += static_cast<double>(samples[n]) * std::polar(1.0, -2 * std::numbers::pi * hz * static_cast<double>(n) / rate_hz);
+  return 2 * std::abs(sum) / static_cast<double>(samples.size());
+}
+
+TEST(ClipCodec, BitsArePackedLeastSignificantFirst) {
+  const std::vector<uint8_t> bits{1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 1};
+  const auto bytes = PackBits(bits);
+  EXPECT_EQ(bytes, (std::vector<uint8_t>{0x01, 0x82, 0x01}));
+  const auto back = UnpackBits(bytes);
+  ASSERT_EQ(back.size(), 24u);
+  EXPECT_TRUE(std::equal(bits.begin(), bits.end(), back.begin()));
+}
+
+TEST(ClipCodec, EncodedToneDecodesToTheSameTones) {
+  const auto input = Tones(0.8, kBitRate, {300, 1100});
+  const auto clip = EncodeClip(input);
+  EXPECT_EQ(clip.bytes.size() % kRecordBytes, 0u);
+  EXPECT_LE(clip.bytes.size(), kMaxClipBytes);
+  EXPECT_GE(clip.bytes.size() * 8, input.size());
+
+  const auto decoded = DecodeClip(clip.bytes);
+  const auto heard = std::span<const float>(decoded).subspan(clip.speech_first_bit, clip.speech_bits);
+  const double a300 = Amplitude(heard, 300, kBitRate);
+  const double a1100 = Amplitude(heard, 1100, kBitRate);
+  EXPECT_GT(a300, 0.1);
+  EXPECT_NEAR(a1100 / a300, 1.0, 0.25);
+  EXPECT_LT(Amplitude(heard, 700, kBitRate), 0.1 * a300);  // nothing the input did not have
+  const auto ideal = DecodeLevels(clip.level);
+  EXPECT_GT(SpeechBandCorrelation(std::span<const float>(ideal).subspan(clip.speech_first_bit, clip.speech_bits), heard),
+            0.9);
+}
+
+TEST(ClipCodec, ClipStartsAndEndsWithTheLineLow) {
+  const auto clip = EncodeClip(Tones(0.3, kBitRate, {500}));
+  const auto bits = UnpackBits(clip.bytes);
+  // The first bits are the silence the line rests at; the last record is padded low.
+  for (size_t i = 0; i < 32; ++i) EXPECT_EQ(bits[i], 0) << i;
+  for (size_t i = bits.size() - 64; i < bits.size(); ++i) EXPECT_EQ(bits[i], 0) << i;
+  // In the middle of the speech the line spends about half its time high.
+  size_t ones = 0;
+  const size_t mid = clip.speech_first_bit + clip.speech_bits / 2;
+  for (size_t i = mid - 2000; i < mid + 2000; ++i) ones += bits[i];
+  EXPECT_NEAR(static_cast<double>(ones) / 4000, 0.5, 0.05);
+}
+
+TEST(ClipCodec, SilenceAroundTheSpeechIsTrimmed) {
+  auto input = std::vector<float>(static_cast<size_t>(kBitRate), 0.0f);  // one second of silence
+  const auto tone = Tones(0.2, kBitRate, {400});
+  input.insert(input.begin() + 10000, tone.begin(), tone.end());
+  const auto clip = EncodeClip(input);
+  EXPECT_LT(clip.speech_bits, tone.size() + 400);
+  EXPECT_GE(clip.speech_bits, tone.size());
+}
+
+TEST(ClipCodec, TooLongForTheClipBufferIsRefused) {
+  EXPECT_THROW(EncodeClip(Tones(2.5, kBitRate, {440})), std::runtime_error);
+  EXPECT_NO_THROW(EncodeClip(Tones(2.0, kBitRate, {440})));
+}
+
+TEST(ClipCodec, WavRoundTripAndResampling) {
+  const auto path = std::filesystem::temp_directory_path() / "clipcodec_test.wav";
+  const Audio written{22050, Tones(0.25, 22050, {1000})};
+  WriteWav(path, written);
+  const Audio read = ReadWav(path);
+  std::filesystem::remove(path);
+  EXPECT_EQ(read.rate_hz, 22050);
+  ASSERT_EQ(read.samples.size(), written.samples.size());
+  for (size_t n = 0; n < read.samples.size(); ++n) ASSERT_NEAR(read.samples[n], written.samples[n], 1.0 / 16384);
+
+  const auto resampled = Resample(read.samples, 22050, kBitRate);
+  EXPECT_NEAR(static_cast<double>(resampled.size()), 0.25 * kBitRate, 2);
+  const auto middle = std::span<const float>(resampled).subspan(500, resampled.size() - 1000);
+  EXPECT_NEAR(Amplitude(middle, 1000, kBitRate), 0.4, 0.02);
+
+  EXPECT_THROW(ReadWav(std::filesystem::temp_directory_path() / "no_such_clipcodec.wav"), std::runtime_error);
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+// clipbuild: speech to a voice clip and back.
+//   clipbuild encode SPEECH.wav CLIP.dts   one-bit clip at the players' rate, at most 8,576 bytes
+//   clipbuild decode CLIP.dts SOUND.wav    the clip as a small speaker sounds it
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+
+#include "tools/lib/clip_codec.h"
+
+namespace {
+
+int Encode(const char* wav_path, const char* clip_path) {
+  const auto speech = clipcodec::ReadWav(wav_path);
+  const auto at_bit_rate = clipcodec::Resample(speech.samples, speech.rate_hz, clipcodec::kBitRate);
+  const auto clip = clipcodec::EncodeClip(at_bit_rate);
+  std::ofstream out(clip_path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(clip.bytes.data()), static_cast<std::streamsize>(clip.bytes.size()));
+  if (!out) {
+    std::fprintf(stderr, "clipbuild: cannot write %s\n", clip_path);
+    return 1;
+  }
+  // What came out against what an ideal line following the same level would have sounded like.
+  const auto decoded = clipcodec::DecodeClip(clip.bytes);
+  const auto ideal = clipcodec::DecodeLevels(clip.level);
+  const auto heard = std::span<const float>(decoded).subspan(clip.speech_first_bit, clip.speech_bits);
+  const auto meant = std::span<const float>(ideal).subspan(clip.speech_first_bit, clip.speech_bits);
+  std::printf("%s: %zu bytes, %.2f s, speech-band correlation %.3f\n", clip_path, clip.bytes.size(),
+              static_cast<double>(clip.bytes.size()) * 8 / clipcodec::kBitRate,
+              clipcodec::SpeechBandCorrelation(meant, heard));
+  return 0;
+}
+
+int Decode(const char* clip_path, const char* wav_path) {
+  std::ifstream in(clip_path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "clipbuild: cannot open %s\n", clip_path);
+    return 1;
+  }
+  const std::vector<uint8_t> clip((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  clipcodec::WriteWav(wav_path, {clipcodec::kBitRate, clipcodec::DecodeClip(clip)});
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4 || (std::string_view(argv[1]) != "encode" && std::string_view(argv[1]) != "decode")) {
+    std::fprintf(stderr, "usage: clipbuild encode SPEECH.wav CLIP.dts | clipbuild decode CLIP.dts SOUND.wav\n");
+    return 2;
+  }
+  try {
+    return std::string_view(argv[1]) == "encode" ? Encode(argv[2], argv[3]) : Decode(argv[2], argv[3]);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "clipbuild: %s\n", error.what());
+    return 1;
+  }
+}

@@ -1,0 +1,306 @@
+#include "tools/lib/clip_codec.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <numbers>
+#include <stdexcept>
+#include <utility>
+
+namespace clipcodec {
+namespace {
+
+uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+void Put16(std::vector<uint8_t>& out, uint16_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+// Second-order low-pass section at a sample rate (transposed direct form II).
+struct Section {
+  double b0, b1, b2, a1, a2, z1 = 0, z2 = 0;
+  Section(double corner_hz, double q, double rate_hz) {
+    const double k = std::tan(std::numbers::pi * corner_hz / rate_hz);
+    const double norm = 1 / (1 + k / q + k * k);
+    b0 = k * k * norm;
+    b1 = 2 * b0;
+    b2 = b0;
+    a1 = 2 * (k * k - 1) * norm;
+    a2 = (1 - k / q + k * k) * norm;
+  }
+  double Step(double x) {
+    const double y = b0 * x + z1;
+    z1 = b1 * x - a1 * y + z2;
+    z2 = b2 * x - a2 * y;
+    return y;
+  }
+};
+
+// Fourth-order Butterworth low-pass.
+std::vector<float> LowPass(std::span<const float> in, double corner_hz, double rate_hz) {
+  Section s1(corner_hz, 0.5411961, rate_hz), s2(corner_hz, 1.3065630, rate_hz);
+  std::vector<float> out(in.size());
+  for (size_t n = 0; n < in.size(); ++n) out[n] = static_cast<float>(s2.Step(s1.Step(in[n])));
+  return out;
+}
+
+std::vector<float> RemoveDc(std::span<const float> in, double rate_hz) {
+  const double pole = std::exp(-2 * std::numbers::pi * 20.0 / rate_hz);
+  std::vector<float> out(in.size());
+  double last_in = in.empty() ? 0 : in[0], last_out = 0;
+  for (size_t n = 0; n < in.size(); ++n) {
+    last_out = in[n] - last_in + pole * last_out;
+    last_in = in[n];
+    out[n] = static_cast<float>(last_out);
+  }
+  return out;
+}
+
+// Speech band of the encoder's input; what lies above it is left to the modulator's noise.
+constexpr double kSpeechBandHz = 4'000.0;
+// Peak of the speech around the line's middle, leaving the modulator room to move its noise.
+constexpr double kSpeechPeak = 0.6;
+// The error the modulator minimises is weighted by the small speaker's low-pass: noise it would not
+// hear costs nothing.
+constexpr double kHeardBandHz = kSpeechBandHz;
+constexpr size_t kPaths = 64;
+constexpr unsigned kDecisionDelay = 48;  // bits; the history of a path holds 64
+
+// Look-ahead sigma-delta modulation: of the one-bit sequences tried, the kPaths whose weighted error
+// against the target is smallest so far are kept and each extended by both bits; a bit is decided
+// kDecisionDelay bits after it was first tried, from the best path, and the paths that disagree are
+// dropped. The noise lands where the weighting does not look: above the heard band.
+std::vector<uint8_t> LookAheadModulate(const std::vector<double>& target) {
+  struct Path {
+    Section s1, s2;
+    double cost;
+    uint64_t history;
+  };
+  const Section first(kHeardBandHz, 0.5411961, kBitRate), second(kHeardBandHz, 1.3065630, kBitRate);
+  std::vector<Path> paths{{first, second, 0, 0}};
+  std::vector<Path> next;
+  std::vector<uint8_t> bits;
+  bits.reserve(target.size());
+  for (size_t n = 0; n < target.size(); ++n) {
+    next.clear();
+    for (const Path& path : paths) {
+      for (uint64_t bit = 0; bit < 2; ++bit) {
+        Path extended = path;
+        const double heard = extended.s2.Step(extended.s1.Step(target[n] - (bit ? 1.0 : -1.0)));
+        extended.cost += heard * heard;
+        extended.history = extended.history << 1 | bit;
+        next.push_back(extended);
+      }
+    }
+    const size_t keep = std::min(kPaths, next.size());
+    std::partial_sort(next.begin(), next.begin() + static_cast<long>(keep), next.end(),
+                      [](const Path& a, const Path& b) { return a.cost < b.cost; });
+    next.erase(next.begin() + static_cast<long>(keep), next.end());
+    const double best_cost = next.front().cost;
+    for (Path& path : next) path.cost -= best_cost;
+    if (n >= kDecisionDelay) {
+      const uint64_t decided = (next.front().history >> kDecisionDelay) & 1;
+      bits.push_back(static_cast<uint8_t>(decided));
+      std::erase_if(next, [&](const Path& path) { return ((path.history >> kDecisionDelay) & 1) != decided; });
+    }
+    std::swap(paths, next);
+  }
+  const unsigned pending = static_cast<unsigned>(std::min<size_t>(kDecisionDelay, target.size()));
+  for (unsigned k = pending; k-- > 0;) bits.push_back(static_cast<uint8_t>((paths.front().history >> k) & 1));
+  return bits;
+}
+constexpr double kFadeSeconds = 0.04;
+
+}  // namespace
+
+Audio ReadWav(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot open " + path.string());
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() < 12 || std::string(bytes.begin(), bytes.begin() + 4) != "RIFF" ||
+      std::string(bytes.begin() + 8, bytes.begin() + 12) != "WAVE") {
+    throw std::runtime_error(path.string() + " is not a WAV file");
+  }
+  uint16_t channels = 0, bits = 0;
+  uint32_t rate = 0;
+  Audio audio;
+  for (size_t pos = 12; pos + 8 <= bytes.size();) {
+    const std::string id(bytes.begin() + static_cast<long>(pos), bytes.begin() + static_cast<long>(pos) + 4);
+    const uint32_t size = std::min<uint32_t>(Le32(&bytes[pos + 4]), static_cast<uint32_t>(bytes.size() - pos - 8));
+    const uint8_t* body = &bytes[pos + 8];
+    if (id == "fmt " && size >= 16) {
+      if (Le16(body) != 1) throw std::runtime_error(path.string() + ": only PCM WAV is read");
+      channels = Le16(body + 2);
+      rate = Le32(body + 4);
+      bits = Le16(body + 14);
+    } else if (id == "data") {
+      if (bits != 16 || channels == 0) throw std::runtime_error(path.string() + ": only 16-bit PCM WAV is read");
+      const size_t frames = size / (2u * channels);
+      audio.samples.resize(frames);
+      for (size_t f = 0; f < frames; ++f) {
+        double sum = 0;
+        for (uint16_t c = 0; c < channels; ++c) sum += static_cast<int16_t>(Le16(body + 2 * (f * channels + c)));
+        audio.samples[f] = static_cast<float>(sum / channels / 32768.0);
+      }
+    }
+    pos += 8 + size + (size & 1);
+  }
+  if (rate == 0) throw std::runtime_error(path.string() + ": no format chunk");
+  audio.rate_hz = rate;
+  return audio;
+}
+
+void WriteWav(const std::filesystem::path& path, const Audio& audio) {
+  std::vector<uint8_t> out;
+  const auto data_bytes = static_cast<uint32_t>(audio.samples.size() * 2);
+  const auto rate = static_cast<uint32_t>(std::lround(audio.rate_hz));
+  out.insert(out.end(), {'R', 'I', 'F', 'F'});
+  Put32(out, 36 + data_bytes);
+  out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  Put32(out, 16);
+  Put16(out, 1);
+  Put16(out, 1);
+  Put32(out, rate);
+  Put32(out, rate * 2);
+  Put16(out, 2);
+  Put16(out, 16);
+  out.insert(out.end(), {'d', 'a', 't', 'a'});
+  Put32(out, data_bytes);
+  for (float s : audio.samples) {
+    Put16(out, static_cast<uint16_t>(static_cast<int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767))));
+  }
+  std::ofstream file(path, std::ios::binary);
+  file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+  if (!file) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::vector<float> Resample(std::span<const float> samples, double from_hz, double to_hz) {
+  const double ratio = to_hz / from_hz;
+  const auto count = static_cast<size_t>(std::floor(static_cast<double>(samples.size()) * ratio));
+  // The cut-off below both Nyquist rates, a Hann-windowed sinc of 16 zero crossings a side.
+  const double cutoff = 0.95 * std::min(1.0, ratio);
+  constexpr int kHalfWidth = 16;
+  const double reach = kHalfWidth / cutoff;
+  std::vector<float> out(count);
+  for (size_t n = 0; n < count; ++n) {
+    const double centre = static_cast<double>(n) / ratio;
+    const auto first = static_cast<long>(std::ceil(centre - reach));
+    const auto last = static_cast<long>(std::floor(centre + reach));
+    double sum = 0;
+    for (long k = std::max(0L, first); k <= std::min(static_cast<long>(samples.size()) - 1, last); ++k) {
+      const double x = static_cast<double>(k) - centre;
+      const double arg = std::numbers::pi * x * cutoff;
+      const double sinc = x == 0 ? 1 : std::sin(arg) / arg;
+      const double window = 0.5 + 0.5 * std::cos(std::numbers::pi * x / reach);
+      sum += samples[static_cast<size_t>(k)] * cutoff * sinc * window;
+    }
+    out[n] = static_cast<float>(sum);
+  }
+  return out;
+}
+
+std::vector<uint8_t> PackBits(std::span<const uint8_t> bits) {
+  std::vector<uint8_t> bytes((bits.size() + 7) / 8, 0);
+  for (size_t i = 0; i < bits.size(); ++i)
+    if (bits[i]) bytes[i / 8] = static_cast<uint8_t>(bytes[i / 8] | 1 << (i % 8));
+  return bytes;
+}
+
+std::vector<uint8_t> UnpackBits(std::span<const uint8_t> bytes) {
+  std::vector<uint8_t> bits(bytes.size() * 8);
+  for (size_t i = 0; i < bits.size(); ++i) bits[i] = (bytes[i / 8] >> (i % 8)) & 1;
+  return bits;
+}
+
+EncodedClip EncodeClip(std::span<const float> speech_at_bit_rate) {
+  // Trim the silence around the speech (below 1 % of its peak), keeping a few milliseconds.
+  const float peak = speech_at_bit_rate.empty()
+                         ? 0.0f
+                         : std::abs(*std::max_element(speech_at_bit_rate.begin(), speech_at_bit_rate.end(),
+                                                      [](float a, float b) { return std::abs(a) < std::abs(b); }));
+  size_t begin = 0, end = speech_at_bit_rate.size();
+  if (peak > 0) {
+    while (begin < end && std::abs(speech_at_bit_rate[begin]) < 0.01f * peak) ++begin;
+    while (end > begin && std::abs(speech_at_bit_rate[end - 1]) < 0.01f * peak) --end;
+  }
+  const auto margin = static_cast<size_t>(0.005 * kBitRate);
+  begin = begin > margin ? begin - margin : 0;
+  end = std::min(speech_at_bit_rate.size(), end + margin);
+
+  const auto speech = LowPass(speech_at_bit_rate.subspan(begin, end - begin), kSpeechBandHz, kBitRate);
+  float speech_peak = 0;
+  for (float s : speech) speech_peak = std::max(speech_peak, std::abs(s));
+  const double gain = speech_peak > 0 ? kSpeechPeak / speech_peak : 0;
+
+  // The line level the modulator follows, -1 low .. 1 high: up from low to the middle, the speech,
+  // and back down to low.
+  const auto fade = static_cast<size_t>(kFadeSeconds * kBitRate);
+  std::vector<double> target(fade + speech.size() + fade, 0.0);
+  for (size_t n = 0; n < fade; ++n) {
+    const double rise = 0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(n) / static_cast<double>(fade));
+    target[n] = rise - 1;
+    target[target.size() - 1 - n] = rise - 1;
+  }
+  for (size_t n = 0; n < speech.size(); ++n) target[fade + n] = gain * speech[n];
+
+  const auto bits = LookAheadModulate(target);
+  auto bytes = PackBits(bits);
+  bytes.resize((bytes.size() + kRecordBytes - 1) / kRecordBytes * kRecordBytes, 0);
+  if (bytes.size() > kMaxClipBytes) {
+    throw std::runtime_error("the clip needs " + std::to_string(bytes.size()) + " bytes, more than " +
+                             std::to_string(kMaxClipBytes));
+  }
+  EncodedClip encoded{.bytes = std::move(bytes), .level = {}, .speech_first_bit = fade, .speech_bits = speech.size()};
+  encoded.level.reserve(target.size());
+  for (double x : target) encoded.level.push_back(static_cast<float>(0.5 + 0.5 * x));
+  return encoded;
+}
+
+std::vector<float> DecodeClip(std::span<const uint8_t> clip) {
+  const auto bits = UnpackBits(clip);
+  const std::vector<float> level(bits.begin(), bits.end());
+  return DecodeLevels(level);
+}
+
+std::vector<float> DecodeLevels(std::span<const float> level) {
+  auto sound = RemoveDc(LowPass(level, 5'000.0, kBitRate), kBitRate);
+  for (auto& s : sound) s *= 0.9f;
+  return sound;
+}
+
+double SpeechBandCorrelation(std::span<const float> a, std::span<const float> b) {
+  const auto fa = LowPass(a, kSpeechBandHz, kBitRate);
+  const auto fb = LowPass(b, kSpeechBandHz, kBitRate);
+  double best = -1;
+  for (int shift = -40; shift <= 40; ++shift) {
+    double sab = 0, saa = 0, sbb = 0, ma = 0, mb = 0;
+    size_t count = 0;
+    for (size_t i = 0; i < fa.size(); ++i) {
+      const long j = static_cast<long>(i) + shift;
+      if (j < 0 || j >= static_cast<long>(fb.size())) continue;
+      ma += fa[i];
+      mb += fb[static_cast<size_t>(j)];
+      ++count;
+    }
+    if (count == 0) continue;
+    ma /= static_cast<double>(count);
+    mb /= static_cast<double>(count);
+    for (size_t i = 0; i < fa.size(); ++i) {
+      const long j = static_cast<long>(i) + shift;
+      if (j < 0 || j >= static_cast<long>(fb.size())) continue;
+      const double x = fa[i] - ma, y = fb[static_cast<size_t>(j)] - mb;
+      sab += x * y;
+      saa += x * x;
+      sbb += y * y;
+    }
+    if (saa > 0 && sbb > 0) best = std::max(best, sab / std::sqrt(saa * sbb));
+  }
+  return best;
+}
+
+}  // namespace clipcodec

@@ -1,0 +1,56 @@
+#pragma once
+// Voice clips: speech turned into the one-bit sample stream the voice players send (eight samples a
+// byte, least significant bit first, whole 128-byte records), and back into sound.
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace clipcodec {
+
+// The external speaker device's standard rate, which both players hold the clips to.
+inline constexpr double kBitRate = 31'399.5;
+inline constexpr size_t kRecordBytes = 128;
+// The largest clip the program's clip buffer takes (67 records).
+inline constexpr size_t kMaxClipBytes = 8'576;
+
+struct Audio {
+  double rate_hz = 0;
+  std::vector<float> samples;  // mono, -1..1
+};
+
+// 16-bit PCM WAV, mono or stereo (mixed down). Throws std::runtime_error on a file it cannot read.
+Audio ReadWav(const std::filesystem::path& path);
+void WriteWav(const std::filesystem::path& path, const Audio& audio);
+
+// Band-limited resampling (windowed sinc).
+std::vector<float> Resample(std::span<const float> samples, double from_hz, double to_hz);
+
+std::vector<uint8_t> PackBits(std::span<const uint8_t> bits);    // bit i goes to byte i / 8, bit i % 8
+std::vector<uint8_t> UnpackBits(std::span<const uint8_t> bytes);
+
+// Speech at kBitRate to one-bit samples: silence trimmed, the level normalised, the line brought from
+// low (silence) to its middle and back down at the ends so the clip starts and stops without a thump,
+// a look-ahead noise-shaping sigma-delta modulator that keeps its noise above the speech band, and the end padded
+// with low samples to whole records. Throws std::runtime_error when the clip would not fit kMaxClipBytes.
+struct EncodedClip {
+  std::vector<uint8_t> bytes;
+  // The line level the modulator followed, 0 low .. 1 high, one value a bit; the speech itself
+  // (trimmed, band-limited, normalised) starts at bit speech_first_bit and has speech_bits bits.
+  std::vector<float> level;
+  size_t speech_first_bit = 0;
+  size_t speech_bits = 0;
+};
+EncodedClip EncodeClip(std::span<const float> speech_at_bit_rate);
+
+// The one-bit stream as a small speaker sounds it, at kBitRate: low-passed and without DC.
+std::vector<float> DecodeClip(std::span<const uint8_t> clip);
+// The same for a line level of any value 0..1 at kBitRate (what an ideal line would sound like).
+std::vector<float> DecodeLevels(std::span<const float> level);
+
+// How alike two sounds at kBitRate are in the speech band (below 4 kHz): the best correlation
+// coefficient over small shifts between them.
+double SpeechBandCorrelation(std::span<const float> a, std::span<const float> b);
+
+}  // namespace clipcodec

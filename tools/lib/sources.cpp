@@ -1,0 +1,329 @@
+#include "tools/lib/sources.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "tools/lib/grid.h"
+#include "tools/lib/text.h"
+
+namespace tools {
+namespace {
+
+std::string Trim(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return {};
+  const auto e = s.find_last_not_of(" \t\r");
+  return s.substr(b, e - b + 1);
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("cannot open " + path);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+double ParseNumber(const std::string& file, int line, const std::string& text) {
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0') throw SourceError(file, line, "not a number: " + text);
+  return v;
+}
+
+}  // namespace
+
+std::vector<SiteSource> ReadSiteSource(const std::string& path) {
+  const auto lines = ReadLines(path);
+  std::vector<SiteSource> sites;
+  std::set<int> seen;
+  for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+    const int ln = i + 1;
+    const std::string l = Trim(lines[i]);
+    if (l.empty() || l[0] == '#') continue;
+    if (l.rfind("site ", 0) == 0) {
+      SiteSource s;
+      s.line = ln;
+      s.number = static_cast<int>(ParseNumber(path, ln, Trim(l.substr(5))));
+      if (s.number < 1 || s.number > kSiteCount)
+        throw SourceError(path, ln, "site number outside 1-316");
+      if (!seen.insert(s.number).second) throw SourceError(path, ln, "site number given twice");
+      sites.push_back(s);
+      continue;
+    }
+    const auto colon = l.find(':');
+    if (colon == std::string::npos) throw SourceError(path, ln, "expected \"field: value\"");
+    if (sites.empty()) throw SourceError(path, ln, "field before the first \"site N\"");
+    SiteSource& s = sites.back();
+    const std::string key = Trim(l.substr(0, colon));
+    const std::string value = Trim(l.substr(colon + 1));
+    try {
+      Utf8ToU32(value);
+    } catch (const std::exception& e) {
+      throw SourceError(path, ln, e.what());
+    }
+    if (key != "text" && s.field_lines.count(key))
+      throw SourceError(path, ln, "field \"" + key + "\" given twice");
+    s.field_lines[key] = ln;
+    if (key == "name") s.name = value;
+    else if (key == "type") s.site_type = value;
+    else if (key == "founded") s.founded = value;
+    else if (key == "location") s.location = value;
+    else if (key == "lat") s.lat = ParseNumber(path, ln, value);
+    else if (key == "lon") s.lon = ParseNumber(path, ln, value);
+    else if (key == "text") s.text.push_back(value);
+    else throw SourceError(path, ln, "unknown field \"" + key + "\"");
+  }
+  for (const auto& s : sites)
+    for (const char* key : {"name", "type", "founded", "location", "lat", "lon", "text"})
+      if (!s.field_lines.count(key))
+        throw SourceError(path, s.line, std::string("site has no field \"") + key + "\"");
+  for (int n = 1; n <= kSiteCount; ++n)
+    if (!seen.count(n))
+      throw SourceError(path, static_cast<int>(lines.size()), "site " + std::to_string(n) + " is missing");
+  return sites;
+}
+
+std::array<RegionWindow, 13> ReadRegions(const std::string& path) {
+  const auto lines = ReadLines(path);
+  std::array<RegionWindow, 13> w{};
+  std::array<bool, 13> have{};
+  for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+    const std::string l = Trim(lines[i]);
+    if (l.empty() || l[0] == '#') continue;
+    std::istringstream in(l);
+    int map = 0;
+    RegionWindow r;
+    if (!(in >> map >> r.west_km >> r.north_km >> r.side_km) || map < 1 || map > 12 ||
+        r.side_km <= 0)
+      throw SourceError(path, i + 1, "expected: map west north side");
+    if (have[map]) throw SourceError(path, i + 1, "map given twice");
+    have[map] = true;
+    w[map] = r;
+  }
+  for (int m = 1; m <= 12; ++m)
+    if (!have[m]) throw SourceError(path, static_cast<int>(lines.size()), "no window for map " + std::to_string(m));
+  return w;
+}
+
+std::pair<double, double> MapPixel(const RegionWindow& w, double e, double n) {
+  const double scale = (kPictureSpan) / w.side_km;
+  return {1 + (e - w.west_km) * scale, 1 + (w.north_km - n) * scale};
+}
+
+std::vector<HelpPage> ReadHelpSource(const std::string& path) {
+  const auto lines = ReadLines(path);
+  std::vector<HelpPage> pages;
+  for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+    const int ln = i + 1;
+    const std::string raw = lines[i];
+    const std::string l = Trim(raw);
+    if (l.empty() || l[0] == '#') continue;
+    if (l.rfind("page ", 0) == 0) {
+      HelpPage p;
+      p.line = ln;
+      std::istringstream in(l.substr(5));
+      char dash = 0;
+      std::string kind;
+      if (!(in >> p.first >> dash >> p.last) || dash != '-' || p.first < kHelpFirstRecord ||
+          p.last > kHelpLastRecord || p.first > p.last)
+        throw SourceError(path, ln, "expected: page FIRST-LAST [keys]");
+      in >> kind;
+      p.width = kind == "keys" ? kKeysPageWidth : kHelpPageWidth;
+      pages.push_back(p);
+      continue;
+    }
+    if (l.rfind("line:", 0) != 0) throw SourceError(path, ln, "expected \"page\" or \"line:\"");
+    if (pages.empty()) throw SourceError(path, ln, "line before the first page");
+    const std::string text = Trim(l.substr(5));
+    std::size_t n = 0;
+    try {
+      n = CharCount(text);
+    } catch (const std::exception& e) {
+      throw SourceError(path, ln, e.what());
+    }
+    if (n > static_cast<std::size_t>(pages.back().width))
+      throw SourceError(path, ln, "line of " + std::to_string(n) + " characters; this page holds " +
+                                      std::to_string(pages.back().width));
+    pages.back().lines.push_back(text);
+  }
+  std::set<int> covered;
+  for (const auto& p : pages) {
+    if (static_cast<int>(p.lines.size()) != p.last - p.first + 1)
+      throw SourceError(path, p.line, "page needs exactly " + std::to_string(p.last - p.first + 1) +
+                                          " lines, has " + std::to_string(p.lines.size()));
+    for (int r = p.first; r <= p.last; ++r)
+      if (!covered.insert(r).second) throw SourceError(path, p.line, "record given twice");
+    if (HelpRows(p).back() > (p.width == kKeysPageWidth ? 21 : 22))
+      throw SourceError(path, p.line, "too many lines for the page area");
+  }
+  if (static_cast<int>(covered.size()) != kHelpLastRecord - kHelpFirstRecord + 1)
+    throw SourceError(path, static_cast<int>(lines.size()), "help records 900-943 not all given");
+  return pages;
+}
+
+std::vector<int> HelpRows(const HelpPage& page) {
+  const int n = static_cast<int>(page.lines.size());
+  const int step = n <= 6 ? 2 : 1;
+  std::vector<int> rows;
+  for (int i = 0; i < n; ++i) rows.push_back(11 + i * step);
+  return rows;
+}
+
+namespace {
+
+std::string Cp862Field(const SiteSource& s, const std::string& path, const char* key,
+                       const std::string& value, std::size_t width) {
+  try {
+    return FieldBytes(value, width);
+  } catch (const std::exception& e) {
+    throw SourceError(path, s.field_lines.at(key), std::string(key) + ": " + e.what());
+  }
+}
+
+}  // namespace
+
+BuiltData BuildSiteAndText(const std::string& sites_path, const std::string& regions_path,
+                           const std::string& help_path) {
+  const auto sites = ReadSiteSource(sites_path);
+  const auto windows = ReadRegions(regions_path);
+  const auto help = ReadHelpSource(help_path);
+  const PalestineGrid grid;
+
+  std::vector<SiteRecord> records(kSiteCount + 1);
+  std::vector<const SiteSource*> by_number(kSiteCount + 1);
+  for (const auto& s : sites) by_number[s.number] = &s;
+
+  BuiltData out;
+  std::vector<TextRecord> text(kHelpLastRecord + 1, TextRecord{kDescFirstRow, "", 0});
+  int next_record = 0;
+
+  for (int n = 1; n <= kSiteCount; ++n) {
+    const SiteSource& s = *by_number[n];
+    SiteRecord& r = records[n];
+    r.name = Cp862Field(s, sites_path, "name", s.name, kNameWidth);
+    r.location = Cp862Field(s, sites_path, "location", s.location, kLocationWidth);
+    r.founded = Cp862Field(s, sites_path, "founded", s.founded, kFoundedWidth);
+    r.site_type = Cp862Field(s, sites_path, "type", s.site_type, kTypeWidth);
+    const auto first_word = s.site_type.substr(0, s.site_type.find(' '));
+    if (CharCount(first_word) > 11)
+      throw SourceError(sites_path, s.field_lines.at("type"),
+                        "the first word of a type must fit the tour panel (11 characters)");
+    const std::u32string name32 = Utf8ToU32(s.name);
+    if (name32.empty() || name32[0] < 0x05D0 || name32[0] > 0x05EA)
+      throw SourceError(sites_path, s.field_lines.at("name"), "a name must begin with a Hebrew letter");
+    r.first_letter = Utf8ToCp862(U32ToUtf8(name32.substr(0, 1)));
+
+    const GridPoint g = grid.FromLatLon(s.lat, s.lon);
+    r.longitude = static_cast<int16_t>(std::lround(g.easting_km));
+    r.latitude = static_cast<int16_t>(std::lround(g.northing_km));
+    const int map = MapOfSite(n);
+    const auto [px, py] = MapPixel(windows[map], g.easting_km, g.northing_km);
+    const long x = std::lround(px), y = std::lround(py);
+    if (x < kMapMarginMin || x > kMapMarginMax || y < kMapMarginMin || y > kMapMarginMax)
+      throw SourceError(sites_path, s.field_lines.at("lat"),
+                        "site lies outside its map " + std::to_string(map) + " (pixel " +
+                            std::to_string(x) + "," + std::to_string(y) + ")");
+    r.map_x = static_cast<int16_t>(x);
+    r.map_y = static_cast<int16_t>(y);
+
+    // The cursor placed on a site has its corner two pixels up and left of the point, so its
+    // inside runs from one pixel before the point to three after it. No lower-numbered point of
+    // the map may lie there, or that site would be picked instead.
+    auto clashes = [&](int cx, int cy) {
+      for (int o = kMapSiteRanges[map - 1] + 1; o < n; ++o) {
+        const int dx = records[o].map_x - cx, dy = records[o].map_y - cy;
+        if (dx >= -1 && dx <= 3 && dy >= -1 && dy <= 3) return true;
+      }
+      return false;
+    };
+    if (clashes(r.map_x, r.map_y)) {
+      bool placed = false;
+      for (int radius = 1; radius <= 4 && !placed; ++radius)
+        for (int dy = -radius; dy <= radius && !placed; ++dy)
+          for (int dx = -radius; dx <= radius && !placed; ++dx) {
+            if (std::max(std::abs(dx), std::abs(dy)) != radius) continue;
+            const int cx = r.map_x + dx, cy = r.map_y + dy;
+            if (cx < kMapMarginMin || cx > kMapMarginMax || cy < kMapMarginMin || cy > kMapMarginMax) continue;
+            if (clashes(cx, cy)) continue;
+            out.notes.push_back("site " + std::to_string(n) + " moved by (" + std::to_string(dx) +
+                                "," + std::to_string(dy) + ") pixels to keep it apart");
+            r.map_x = static_cast<int16_t>(cx);
+            r.map_y = static_cast<int16_t>(cy);
+            placed = true;
+          }
+      if (!placed)
+        throw SourceError(sites_path, s.line, "site is too close to lower-numbered sites of its map");
+    }
+
+    // The description: paragraphs wrapped, each line right-aligned, nine to a page.
+    std::vector<std::string> lines;
+    std::string paragraph;
+    auto flush = [&] {
+      const auto wrapped = WrapWords(paragraph, kDescWrap);
+      lines.insert(lines.end(), wrapped.begin(), wrapped.end());
+      paragraph.clear();
+    };
+    const std::string grid_ref = std::to_string(r.longitude) + "/" + std::to_string(r.latitude);
+    for (std::string t : s.text) {
+      if (t.empty()) {
+        flush();
+        continue;
+      }
+      for (auto at = t.find("{grid}"); at != std::string::npos; at = t.find("{grid}"))
+        t.replace(at, 6, grid_ref);
+      paragraph += (paragraph.empty() ? "" : " ") + t;
+    }
+    flush();
+    if (lines.size() < 3)
+      throw SourceError(sites_path, s.line, "a description needs at least three lines");
+    const int count = static_cast<int>(lines.size());
+    if (next_record <= kHelpLastRecord && next_record + count > kHelpFirstRecord)
+      next_record = kHelpLastRecord + 1;
+    r.desc_first = static_cast<int16_t>(next_record);
+    r.desc_last = static_cast<int16_t>(next_record + count - 1);
+    for (int i = 0; i < count; ++i) {
+      std::string bytes;
+      try {
+        bytes = Utf8ToCp862(PadLeft(ToVisual(lines[i]), kDescField));
+      } catch (const std::exception& e) {
+        throw SourceError(sites_path, s.line, e.what());
+      }
+      if (static_cast<int>(text.size()) <= next_record + i)
+        text.resize(next_record + i + 1, TextRecord{kDescFirstRow, "", 0});
+      text[next_record + i] = TextRecord{static_cast<uint16_t>(kDescFirstRow + i % kDescRows), bytes,
+                                         static_cast<uint8_t>(bytes.size())};
+    }
+    next_record += count;
+  }
+
+  for (const auto& page : help) {
+    const auto rows = HelpRows(page);
+    for (int i = 0; i < static_cast<int>(page.lines.size()); ++i) {
+      std::string bytes;
+      try {
+        bytes = Utf8ToCp862(PadLeft(ToVisual(page.lines[i]), static_cast<std::size_t>(page.width)));
+      } catch (const std::exception& e) {
+        throw SourceError(help_path, page.line, e.what());
+      }
+      text[page.first + i] = TextRecord{static_cast<uint16_t>(rows[i]), bytes,
+                                        static_cast<uint8_t>(bytes.size())};
+    }
+  }
+
+  SiteRecord blank;
+  for (int n = 0; n <= kSiteCount; ++n) {
+    const auto packed = PackSite(n == 0 ? blank : records[n]);
+    out.site_file.insert(out.site_file.end(), packed.begin(), packed.end());
+  }
+  for (const auto& t : text) {
+    const auto packed = PackText(t);
+    out.text_file.insert(out.text_file.end(), packed.begin(), packed.end());
+  }
+  return out;
+}
+
+}  // namespace tools

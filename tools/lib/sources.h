@@ -1,0 +1,73 @@
+#pragma once
+// The editable sources of the data set (UTF-8, reading order) and what the builders make of them.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tools/lib/records.h"
+
+namespace tools {
+
+// An error in a source file, naming the file and line.
+class SourceError : public std::runtime_error {
+ public:
+  SourceError(const std::string& file, int line, const std::string& what)
+      : std::runtime_error(file + ":" + std::to_string(line) + ": " + what) {}
+};
+
+struct SiteSource {
+  int number = 0;
+  int line = 0;  // line of "site N" in the source
+  std::string name, site_type, founded, location;
+  double lat = 0, lon = 0;
+  std::vector<std::string> text;  // paragraphs; an empty entry ends a paragraph
+  std::map<std::string, int> field_lines;
+};
+
+// Reads the site source; every number 1-316 exactly once, every field present.
+std::vector<SiteSource> ReadSiteSource(const std::string& path);
+
+struct RegionWindow {
+  double west_km = 0, north_km = 0, side_km = 0;
+};
+// Windows of maps 1-12 (index 0 unused).
+std::array<RegionWindow, 13> ReadRegions(const std::string& path);
+
+// Map pixel (x, y from 1 to 198) of a grid point in a window.
+std::pair<double, double> MapPixel(const RegionWindow& w, double easting_km, double northing_km);
+
+struct HelpPage {
+  int first = 0, last = 0;  // record range
+  int width = 0;            // characters a line may hold on its screen
+  int line = 0;
+  std::vector<std::string> lines;
+};
+std::vector<HelpPage> ReadHelpSource(const std::string& path);
+
+// The rows a help page's lines are drawn on.
+std::vector<int> HelpRows(const HelpPage& page);
+
+// Width of a description line (characters) and the field it is right-aligned in.
+inline constexpr std::size_t kDescWrap = 70;
+inline constexpr std::size_t kDescField = 72;
+inline constexpr int kDescFirstRow = 13;
+inline constexpr int kDescRows = 9;
+// The keys page texts are erased only up to column 45 when its two pages are turned, so its
+// lines stay within 41 characters from column 5.
+inline constexpr int kKeysPageWidth = 41;
+inline constexpr int kHelpPageWidth = 72;
+
+struct BuiltData {
+  std::vector<uint8_t> site_file;
+  std::vector<uint8_t> text_file;
+  std::vector<std::string> notes;  // what the builder adjusted (nudged map points)
+};
+
+// Builds atar.dat and ftx.dat from the three sources. Throws SourceError on a broken rule.
+BuiltData BuildSiteAndText(const std::string& sites_path, const std::string& regions_path,
+                           const std::string& help_path);
+
+}  // namespace tools
