@@ -306,9 +306,12 @@ TEST(Quiz, AnyThreeUsableSitesLeaveAtLeastFourToCompleteAQuestion) {
 TEST(Clips, EveryClipFitsThePlayersBuffer) {
   const std::vector<std::string> clips = {"at0.dts", "at1.dts", "at2.dts", "at3.dts", "vt2.dts",
                                           "vt3.dts", "vt4.dts", "vt5.dts", "vt6.dts"};
+  // The clips are made apart from the rest of the data set; they may stand in the data folder.
+  fs::path dir = kDataDir;
+  if (!fs::exists(dir / clips[0])) dir = fs::path(LANDGUIDE_SOURCE_DIR) / "data";
   int present = 0;
   for (const auto& c : clips) {
-    const fs::path p = fs::path(kDataDir) / c;
+    const fs::path p = dir / c;
     if (!fs::exists(p)) continue;
     ++present;
     const auto size = fs::file_size(p);
