@@ -144,6 +144,23 @@ TEST(SiteFile, EverySiteIsPickableOnItsOwnAndWhereTheCursorIsPlacedOnIt) {
   }
 }
 
+TEST(SiteFile, EveryPointLiesOnTheLandOfItsMap) {
+  const auto& d = Data();
+  ASSERT_GT(d.sites.size(), static_cast<std::size_t>(tools::kSiteCount));
+  const tools::PalestineGrid grid;
+  const auto rings = tools::ReadOutlines(kSourceDir + "/outlines.txt", grid);
+  const auto windows = tools::ReadRegions(kSourceDir + "/regions.txt");
+  for (int m = 1; m <= 12; ++m) {
+    const auto land = tools::ClassifyWindow(rings, windows[m]);
+    for (int n = tools::kMapSiteRanges[m - 1] + 1; n <= tools::kMapSiteRanges[m]; ++n) {
+      const auto& s = d.sites[n];
+      const auto l = land[static_cast<std::size_t>((s.map_y - 1) * tools::kPictureWidth + (s.map_x - 1))];
+      EXPECT_TRUE(l == tools::Land::kHome || l == tools::Land::kPalestine)
+          << "site " << n << " of map " << m << " lies in the water or abroad";
+    }
+  }
+}
+
 TEST(TextFile, DescriptionsHaveThreeLinesOrMoreOnRows13To21PageByPage) {
   const auto& d = Data();
   ASSERT_GT(d.sites.size(), static_cast<std::size_t>(tools::kSiteCount));
