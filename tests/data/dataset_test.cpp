@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -261,6 +264,42 @@ TEST(Pictures, MapsShowLandAndWaterAndTheMenuItsTwelveRegions) {
   for (int y = 1; y <= 198; ++y)
     for (int x = 1; x <= 84; ++x) letters += menu[y * 320 + x] == 3;
   EXPECT_GE(letters, 12 * 5) << "the menu picture lacks its letters";
+}
+
+// The program itself, run over the data set: a search for a site by its first letter and number,
+// then its description screen.
+TEST(Program, FindsASiteAndShowsItsDescriptionFromTheDataSet) {
+  const auto& d = Data();
+  ASSERT_GT(d.sites.size(), 64u);
+  const fs::path dir = fs::temp_directory_path() / "dataset_test_run";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "out");
+  for (const auto& entry : fs::directory_iterator(kDataDir))
+    if (entry.is_regular_file()) fs::copy_file(entry.path(), dir / entry.path().filename());
+  fs::copy_file(fs::path(LANDGUIDE_SOURCE_DIR) / "data" / "CGA.BGI", dir / "CGA.BGI");
+  // The Latin key that the Israeli layout gives each Hebrew letter.
+  const std::string latin = "tcdsvuzjyhlfkonibxg;p.mera,";
+  const std::string hebrew(platform::Cp862("אבגדהוזחטיךכלםמןנסעףפץצקרשת").view());
+  const auto key = latin[hebrew.find(d.sites[64].first_letter[0])];
+  // No voice, past the title, the tour, F5, the site's initial, its number, then F4.
+  const std::string command = "cd '" + dir.string() + "' && '" + LANDGUIDE_HEADLESS +
+                              "' --keys '3' --keys ' ' --keys '2{F5}" + std::string(1, key) +
+                              "' --keys '64{Enter}' --keys '{F4}' --out out > /dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_NE(status, -1);
+  std::ifstream in(dir / "out" / "final.txt");
+  const std::string screen((std::istreambuf_iterator<char>(in)), {});
+  fs::remove_all(dir);
+  const SiteRecord& site = d.sites[64];
+  auto trimmed = [](std::string t) {
+    t.erase(0, t.find_first_not_of(' '));
+    return t;
+  };
+  EXPECT_NE(screen.find(platform::Cp862ToUtf8(trimmed(site.site_type))), std::string::npos) << screen;
+  EXPECT_NE(screen.find(platform::Cp862ToUtf8(trimmed(site.location))), std::string::npos) << screen;
+  EXPECT_NE(screen.find(std::to_string(site.longitude) + " " + std::to_string(site.latitude)), std::string::npos);
+  const auto first_line = platform::Cp862ToUtf8(trimmed(d.lines[site.desc_first].text));
+  EXPECT_NE(screen.find(first_line), std::string::npos) << "the first line of the description is not shown";
 }
 
 TEST(Builders, TheShippedFilesAreWhatTheSourcesBuild) {
