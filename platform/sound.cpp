@@ -22,7 +22,7 @@ constexpr double kInnerRate = static_cast<double>(kAudioSampleRate) * kOversampl
 constexpr double kClocksPerInnerSample = kClocksPerSample / kOversampling;
 // Output level of one speaker line swinging fully, in 16-bit sample units after the DC is removed
 // (a square wave of the line gives about +-kGain / 2).
-constexpr double kGain = 28000.0;
+constexpr double kGain = 24000.0;
 // The paper cone of a small speaker passes little above a few kilohertz; the same roll-off keeps the
 // one-bit voice's shaped noise and the timer's ultrasonic tones out of the audio.
 constexpr double kSpeakerCornerHz = 6000.0;

@@ -5,13 +5,17 @@
 // changes, so no sample is ever skipped or played twice.
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdint>
+#include <optional>
 
 namespace sdl_host {
 
-// The machine's sound reaches the speakers this much after it was made.
-inline constexpr int kLatencySamples = 1024;  // about 21 ms at 48 kHz
+// The device is asked for blocks this small, so that a tone starts soon after the program asks.
 inline constexpr int kDeviceBufferSamples = 512;
+// The machine's sound reaches the speakers at least this much after it was made: two device blocks,
+// so that the machine has always made a block before the device asks for it.
+inline constexpr int kMinimumLatencySamples = 2 * kDeviceBufferSamples;  // about 21 ms at 48 kHz
 
 class Audio {
  public:
@@ -23,12 +27,19 @@ class Audio {
   // Opens the device and starts playing from the machine's present moment. False when there is no
   // device: the program then runs silent.
   bool Start();
+  // The machine sample up to which the device has asked for sound; nothing while there is no device.
+  std::optional<int64_t> RequestedEnd() const;
+  // The samples the device asks for at a time.
+  int BlockSamples() const { return block_samples_; }
 
  private:
   static void Callback(void* self, Uint8* stream, int length);
 
   SDL_AudioDeviceID device_ = 0;
+  int block_samples_ = kDeviceBufferSamples;
   int64_t next_machine_sample_ = 0;  // used by the audio thread only, once started
+  std::atomic<int64_t> requested_end_{0};
+  std::atomic<bool> running_{false};
 };
 
 }  // namespace sdl_host

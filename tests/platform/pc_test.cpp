@@ -30,19 +30,22 @@ class PcTest : public ::testing::Test {
 };
 
 TEST_F(PcTest, PortAccessesAndIdleStepsCostTheirFixedTime) {
-  // 59 and 6 eighths of a clock: eight accesses take 59 clocks, eight idle steps 6.
+  // 127 and 11 64ths of a clock: 64 accesses take 127 clocks, 64 idle steps 11.
   const uint64_t start = MachineClocks();
-  for (int i = 0; i < 8; ++i) PortRead(kSystemControlPort);
-  EXPECT_EQ(MachineClocks() - start, 59u);
-  for (int i = 0; i < 8; ++i) IdleStep();
-  EXPECT_EQ(MachineClocks() - start, 65u);
-  for (int i = 0; i < 8; ++i) PortWrite(0x80, 0);  // a port nobody answers costs the same
-  EXPECT_EQ(MachineClocks() - start, 124u);
-
-  SetMachineCosts({.port_access_eighths = 16, .idle_step_eighths = 8});
-  PortWrite(kSystemControlPort, 0);
-  IdleStep();
+  for (int i = 0; i < 64; ++i) PortRead(kSystemControlPort);
   EXPECT_EQ(MachineClocks() - start, 127u);
+  for (int i = 0; i < 64; ++i) IdleStep();
+  EXPECT_EQ(MachineClocks() - start, 138u);
+  for (int i = 0; i < 64; ++i) PortWrite(0x80, 0);  // a port nobody answers costs the same
+  EXPECT_EQ(MachineClocks() - start, 265u);
+  IdleStep();  // less than a clock is owed, not lost
+  EXPECT_EQ(MachineClocks() - start, 265u);
+
+  SetMachineCosts({.port_access = 128, .idle_step = 53});
+  PortWrite(kSystemControlPort, 0);
+  EXPECT_EQ(MachineClocks() - start, 267u);
+  IdleStep();
+  EXPECT_EQ(MachineClocks() - start, 268u);
 }
 
 TEST_F(PcTest, SystemClockChannelCountsDownThrough65536PerTickAndHoldsItsLatch) {
@@ -84,9 +87,9 @@ TEST_F(PcTest, Channel2RateGeneratorReadByLowByteAfterLatch) {
     if (i > 0 && reading > previous) ++reloads;
     previous = reading;
   }
-  // 40 polls of 14.75 clocks span about 15 periods of 38 clocks.
-  EXPECT_GE(reloads, 14);
-  EXPECT_LE(reloads, 16);
+  // 40 polls of 3.97 clocks span about 4 periods of 38 clocks.
+  EXPECT_GE(reloads, 3);
+  EXPECT_LE(reloads, 5);
 }
 
 TEST_F(PcTest, SquareWaveDivisorTakesEffectOnlyAfterBothBytes) {
