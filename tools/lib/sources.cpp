@@ -274,7 +274,9 @@ BuiltData BuildSiteAndText(const std::string& sites_path, const std::string& reg
       lines.insert(lines.end(), wrapped.begin(), wrapped.end());
       paragraph.clear();
     };
-    const std::string grid_ref = std::to_string(r.longitude) + "/" + std::to_string(r.latitude);
+    // Isolated left to right, so that a negative northing keeps its minus sign before it.
+    const std::string grid_ref = "\u2066" + std::to_string(r.longitude) + "/" +
+                                 std::to_string(r.latitude) + "\u2069";
     for (std::string t : s.text) {
       if (t.empty()) {
         flush();
