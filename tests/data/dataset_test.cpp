@@ -180,7 +180,9 @@ TEST(TextFile, DescriptionsHaveThreeLinesOrMoreOnRows13To21PageByPage) {
       EXPECT_TRUE(used.insert(r).second) << "record " << r << " belongs to two descriptions";
       const auto& line = d.lines[r];
       EXPECT_EQ(line.row, 13 + (r - s.desc_first) % 9) << "record " << r;
-      EXPECT_LE(line.length_byte, tools::kTextMaxChars) << "record " << r;
+      // Right-aligned in the full line, so that every line of the box ends in the same column.
+      EXPECT_EQ(line.length_byte, tools::kTextMaxChars) << "record " << r;
+      EXPECT_NE(line.text.back(), ' ') << "record " << r << " is not right-aligned";
       EXPECT_NE(line.text.find_first_not_of(' '), std::string::npos) << "record " << r << " is blank";
       for (unsigned char c : line.text) EXPECT_TRUE(IsShownCharacter(c)) << "record " << r;
     }
@@ -211,6 +213,7 @@ TEST(TextFile, HelpPagesStayInsideTheirFrameAndTheKeysPageInsideItsErasedArea) {
       } else {
         EXPECT_LE(line.length_byte, 72) << "record " << r;  // columns 5-76, inside the frame
       }
+      EXPECT_NE(line.text.back(), ' ') << "record " << r << " is not right-aligned";
     }
   }
 }
