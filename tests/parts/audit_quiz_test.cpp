@@ -327,4 +327,28 @@ TEST_F(AuditQuizTest, QuizScreenHasItsNameAndScoreBoxesAndHatchedPanel) {
   EXPECT_EQ(area(317, 3, 319, 189), Pixels(3 * 187, 3));
 }
 
+TEST_F(AuditQuizTest, EveryQuizStartsItsDrawsAfreshFromTheTimeOfDay) {
+  // The sites of the first question of a quiz started at a time of day, after `earlier` draws of the
+  // generator by other screens.
+  const auto first_question = [&](uint16_t hour, int earlier) {
+    for (int k = 0; k < earlier; ++k) Random(316);
+    SetTimeOfDay(hour, 20, 30, 0);
+    std::array<int16_t, 5> sites{};
+    host_.Then("1");
+    host_.Then("\r");
+    host_.Then([&] {
+      sites = Quiz.QuestionSites;
+      return std::string("1\r");
+    });
+    host_.Then("\r");
+    host_.Then(std::string{'\0', 'O'});
+    RunQuiz();
+    EXPECT_EQ(LastKey, 'O');
+    return sites;
+  };
+  const std::array<int16_t, 5> at_ten = first_question(10, 0);
+  EXPECT_EQ(first_question(10, 7), at_ten) << "the same time of day, the same question";
+  EXPECT_NE(first_question(11, 0), at_ten) << "another time, other draws";
+}
+
 }  // namespace
