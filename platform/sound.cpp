@@ -202,6 +202,27 @@ void DiscardSoundBefore(uint64_t first) {
   while (sound.external.size() > 1 && static_cast<double>(sound.external[1].clock) <= clock) sound.external.pop_front();
 }
 
+uint64_t SilentSamplesFrom(uint64_t first) {
+  // The DC blocker's tail of a step has died away well within this.
+  constexpr double kRestClocks = kTimerInputHz / 10.0;
+  const std::lock_guard lock(sound_mutex);
+  const double clock = static_cast<double>(first) * kClocksPerSample;
+  const size_t internal_index = ChangeAt(sound.internal, clock);
+  const size_t external_index = ChangeAt(sound.external, clock);
+  const SpeakerDriveChange& internal = sound.internal[internal_index];
+  const DeviceChange& external = sound.external[external_index];
+  const bool tone = internal.drive.data && internal.drive.gate && internal.drive.counting;
+  if (tone || static_cast<double>(internal.clock) + kRestClocks > clock ||
+      static_cast<double>(external.clock) + kRestClocks > clock)
+    return 0;
+  uint64_t next = UINT64_MAX;
+  if (internal_index + 1 < sound.internal.size()) next = sound.internal[internal_index + 1].clock;
+  if (external_index + 1 < sound.external.size()) next = std::min(next, sound.external[external_index + 1].clock);
+  if (next == UINT64_MAX) return 0;
+  const uint64_t next_sample = AudioSampleAtClock(next);
+  return next_sample > first ? next_sample - first : 0;
+}
+
 void ResetSound() {
   std::lock_guard lock(sound_mutex);
   sound = SoundState{};

@@ -35,6 +35,24 @@ bool Audio::Start() {
   return true;
 }
 
+int64_t Audio::SkipSilence() {
+  // A few samples of the silence are kept, so that the sound's onset is never cut.
+  constexpr uint64_t kMarginSamples = 64;
+  if (!running_) return 0;
+  SDL_LockAudioDevice(device_);
+  int64_t skipped = 0;
+  if (next_machine_sample_ >= 0) {
+    const uint64_t silent = platform::SilentSamplesFrom(static_cast<uint64_t>(next_machine_sample_));
+    if (silent > kMarginSamples) {
+      skipped = static_cast<int64_t>(silent - kMarginSamples);
+      next_machine_sample_ += skipped;
+      requested_end_.store(next_machine_sample_, std::memory_order_relaxed);
+    }
+  }
+  SDL_UnlockAudioDevice(device_);
+  return skipped;
+}
+
 std::optional<int64_t> Audio::RequestedEnd() const {
   if (!running_) return std::nullopt;
   return requested_end_.load(std::memory_order_relaxed);

@@ -75,6 +75,9 @@ uint64_t SdlHost::RealClocks() const {
 }
 
 void SdlHost::CatchUpMachine() {
+  // With the interrupts off the processor is busy playing a clip and keeps its own time: real time
+  // passing must not stretch its timed loops.
+  if (!platform::InterruptsEnabled()) return;
   const uint64_t real = RealClocks();
   const uint64_t machine = platform::MachineClocks();
   if (machine < real) platform::AdvanceMachineTime(real - machine);
@@ -182,6 +185,14 @@ uint64_t SdlHost::AllowanceClocks() {
 }
 
 void SdlHost::WaitForRealTime() {
+  // A clip is played with the interrupts off, far ahead of the audio device: the silence before its
+  // first sound is not waited for, so the voice starts as soon as the program asks for it. The real
+  // clock moves on with the skipped audio, so the program is not kept waiting for it either.
+  if (!platform::InterruptsEnabled()) {
+    const int64_t skipped = audio_.SkipSilence();
+    real_anchor_ -= duration_cast<Clock::duration>(
+        std::chrono::duration<double>(static_cast<double>(skipped) / platform::kAudioSampleRate));
+  }
   for (;;) {
     if (HandleEvents()) EndOnClose();
     PresentIfDue();

@@ -299,4 +299,31 @@ TEST_F(PcTest, AudioSampleOfAClock) {
   EXPECT_EQ(AudioSampleAtClock(25), 1u);
 }
 
+TEST_F(PcTest, SilenceBeforeTheNextSoundIsOfferedOnlyWhenTheSpeakersRest) {
+  // A tone starts half a second into the run, after a long silence.
+  AdvanceMachineMilliseconds(500);
+  const uint64_t onset = AudioSampleAtClock(MachineClocks());
+  Sound(440);
+  AdvanceMachineMilliseconds(200);
+  NoSound();
+  const uint64_t stop = AudioSampleAtClock(MachineClocks());
+  AdvanceMachineMilliseconds(300);
+  Sound(200);
+  const uint64_t second_onset = AudioSampleAtClock(MachineClocks());
+  // From the quiet start, everything up to the onset may be skipped.
+  EXPECT_EQ(SilentSamplesFrom(10'000), onset - 10'000);
+  // Too soon after the start of the run to be sure the speaker is still.
+  EXPECT_EQ(SilentSamplesFrom(100), 0u);
+  // During the tone nothing is silent.
+  EXPECT_EQ(SilentSamplesFrom(onset + 100), 0u);
+  // Right after the tone the cone still moves; well after it, the silence runs to the next tone.
+  EXPECT_EQ(SilentSamplesFrom(stop + 10), 0u);
+  EXPECT_EQ(SilentSamplesFrom(stop + 9'600), second_onset - stop - 9'600);
+  // Once the last change lies behind, there is no next sound to skip to.
+  AdvanceMachineMilliseconds(300);
+  NoSound();
+  AdvanceMachineMilliseconds(300);
+  EXPECT_EQ(SilentSamplesFrom(AudioSampleAtClock(MachineClocks())), 0u);
+}
+
 }  // namespace
