@@ -4,7 +4,7 @@ JOBS  ?= $(shell nproc)
 # Debian packages the build needs, from Debian 12 (bookworm), the release the project is built on.
 PACKAGES = cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev console-setup-linux zlib1g-dev libfribidi-dev libproj-dev libbenchmark-dev
 
-.PHONY: run test test-sanitize soak fuzz build deps clean font
+.PHONY: run test test-sanitize soak fuzz build deps clean font fulldata
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
@@ -68,3 +68,8 @@ clean:
 # Rebuilds the adapter's glyph table and the graphics driver file from the console fonts.
 font: build
 	./$(BUILD)/tools/fontbuild
+
+# The full data set from its sources in data/src, into data/full.
+fulldata: build
+	./$(BUILD)/tools/sitebuild data/src data/full
+	./$(BUILD)/tools/picbuild data/src data/full

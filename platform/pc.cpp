@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/speaker_record.h"
 
@@ -40,9 +41,13 @@ struct PcState {
   uint8_t printer_control = 0x0C;
   uint8_t device_level = 0;
   uint8_t motor_status = 0;
-  uint32_t pending_eighths = 0;  // machine time owed below one clock
+  uint32_t pending_cost = 0;  // machine time owed below one clock, in cost units
+  uint64_t last_host_pause = 0;
   SpeakerDrive drive{};
 };
+
+// Five milliseconds of machine time.
+constexpr uint64_t kHostPauseClocks = kTimerInputHz / 200;
 
 PcState pc;
 MachineCosts costs = kStandardMachineCosts;
@@ -54,10 +59,17 @@ constexpr uint32_t kFirstFreeSegment = 0x1000;
 constexpr uint32_t kEndOfFreeSegments = 0xA000;
 std::map<uint16_t, uint32_t> allocated;  // segment -> paragraphs
 
-void Spend(uint32_t eighths) {
-  pc.pending_eighths += eighths;
-  AdvanceMachineTime(pc.pending_eighths / 8);
-  pc.pending_eighths %= 8;
+void Spend(uint32_t cost) {
+  pc.pending_cost += cost;
+  if (pc.pending_cost < kCostUnitsPerClock) return;
+  AdvanceMachineTime(pc.pending_cost / kCostUnitsPerClock);
+  pc.pending_cost %= kCostUnitsPerClock;
+  // A busy-waiting player lets the host keep pace now and then, so that a host in real time plays
+  // the sound as it is made rather than after the whole clip.
+  if (MachineClocks() - pc.last_host_pause >= kHostPauseClocks) {
+    pc.last_host_pause = MachineClocks();
+    CurrentHost().Pause();
+  }
 }
 
 bool Channel2Gate() { return (pc.port_b & 1) != 0; }
@@ -250,16 +262,16 @@ void WritePort(uint16_t port, uint8_t value) {
 
 uint8_t PortRead(uint16_t port) {
   const uint8_t value = ReadPort(port);
-  Spend(costs.port_access_eighths);
+  Spend(costs.port_access);
   return value;
 }
 
 void PortWrite(uint16_t port, uint8_t value) {
   WritePort(port, value);
-  Spend(costs.port_access_eighths);
+  Spend(costs.port_access);
 }
 
-void IdleStep() { Spend(costs.idle_step_eighths); }
+void IdleStep() { Spend(costs.idle_step); }
 
 uint8_t ReadBiosByte(uint16_t offset) {
   switch (offset) {

@@ -59,14 +59,16 @@ void FreeMemory(uint16_t segment);
 
 // ---- Machine speed ---------------------------------------------------------------------------------
 
-// What one port access and one idle step cost, in eighths of a timer clock. The standard machine is a
-// 4.77 MHz PC (four processor cycles a timer clock): an idle step (NOP) is 3 cycles, a port access with
-// the instructions around it 29.5 cycles. On it the speaker player's calibration sets a bit delay for
-// which a block of 1,752 bits lasts one cycle of the system clock channel, and the printer-port player
-// polls the timer fast enough to send one bit in every period of channel 2.
+// What one port access and one idle step cost, in 64ths of a timer clock. The standard machine is a
+// 386-class PC of about 20 MHz with its ports on the 8 MHz expansion bus: an idle step (NOP) takes
+// 0.14 microseconds, a port access with the instructions around it 1.66 microseconds. On it the
+// speaker player's calibration chooses a bit delay for which a block of 1,752 bits lasts one cycle of
+// the system clock channel, and the printer-port player polls the timer often enough to send one bit
+// in every period of channel 2 at every rate.
+inline constexpr uint32_t kCostUnitsPerClock = 64;
 struct MachineCosts {
-  uint32_t port_access_eighths = 59;
-  uint32_t idle_step_eighths = 6;
+  uint32_t port_access = 127;
+  uint32_t idle_step = 11;
 };
 inline constexpr MachineCosts kStandardMachineCosts{};
 void SetMachineCosts(MachineCosts costs);  // a faster or slower machine; kept until changed

@@ -22,7 +22,7 @@ constexpr double kInnerRate = static_cast<double>(kAudioSampleRate) * kOversampl
 constexpr double kClocksPerInnerSample = kClocksPerSample / kOversampling;
 // Output level of one speaker line swinging fully, in 16-bit sample units after the DC is removed
 // (a square wave of the line gives about +-kGain / 2).
-constexpr double kGain = 28000.0;
+constexpr double kGain = 24000.0;
 // The paper cone of a small speaker passes little above a few kilohertz; the same roll-off keeps the
 // one-bit voice's shaped noise and the timer's ultrasonic tones out of the audio.
 constexpr double kSpeakerCornerHz = 6000.0;
@@ -200,6 +200,27 @@ void DiscardSoundBefore(uint64_t first) {
   const double clock = static_cast<double>(first) * kClocksPerSample;
   while (sound.internal.size() > 1 && static_cast<double>(sound.internal[1].clock) <= clock) sound.internal.pop_front();
   while (sound.external.size() > 1 && static_cast<double>(sound.external[1].clock) <= clock) sound.external.pop_front();
+}
+
+uint64_t SilentSamplesFrom(uint64_t first) {
+  // The DC blocker's tail of a step has died away well within this.
+  constexpr double kRestClocks = kTimerInputHz / 10.0;
+  const std::lock_guard lock(sound_mutex);
+  const double clock = static_cast<double>(first) * kClocksPerSample;
+  const size_t internal_index = ChangeAt(sound.internal, clock);
+  const size_t external_index = ChangeAt(sound.external, clock);
+  const SpeakerDriveChange& internal = sound.internal[internal_index];
+  const DeviceChange& external = sound.external[external_index];
+  const bool tone = internal.drive.data && internal.drive.gate && internal.drive.counting;
+  if (tone || static_cast<double>(internal.clock) + kRestClocks > clock ||
+      static_cast<double>(external.clock) + kRestClocks > clock)
+    return 0;
+  uint64_t next = UINT64_MAX;
+  if (internal_index + 1 < sound.internal.size()) next = sound.internal[internal_index + 1].clock;
+  if (external_index + 1 < sound.external.size()) next = std::min(next, sound.external[external_index + 1].clock);
+  if (next == UINT64_MAX) return 0;
+  const uint64_t next_sample = AudioSampleAtClock(next);
+  return next_sample > first ? next_sample - first : 0;
 }
 
 void ResetSound() {

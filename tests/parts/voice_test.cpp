@@ -20,8 +20,12 @@ namespace {
 
 using namespace platform;
 
-// The bit period the standard machine's calibration settles on: a port write and 40 idle steps.
-constexpr double kSpeakerBitClocks = 59.0 / 8 + 40 * 6.0 / 8;
+// What the standard machine's steps cost, in clocks, and the bit delay its calibration settles on.
+constexpr double kPortClocks = 127.0 / 64;
+constexpr double kIdleClocks = 11.0 / 64;
+constexpr int16_t kStandardBitDelay = 206;
+// The bit period: a port write and the delay.
+constexpr double kSpeakerBitClocks = kPortClocks + kStandardBitDelay * kIdleClocks;
 
 class VoiceTest : public ::testing::Test {
  protected:
@@ -149,8 +153,10 @@ TEST_F(VoiceTest, FirstClipCalibratesToOneClockCycleABlock) {
   const auto clip = Pattern(219 * 6 + 10, 7);
   const uint16_t segment = Place(clip);
   Speak(segment, static_cast<uint16_t>(clip.size()));
-  EXPECT_EQ(BitDelayLength, 40);
-  EXPECT_NEAR(CalibrationCount, 65280 / (3 * 59.0 / 8 + 10 * 6.0 / 8), 2);
+  EXPECT_EQ(BitDelayLength, kStandardBitDelay);
+  // Reads from 81h round to 82h: 255 steps of the high byte, each read three port accesses and ten
+  // idle steps.
+  EXPECT_NEAR(CalibrationCount, 255 * 256 / (3 * kPortClocks + 10 * kIdleClocks), 2);
 
   // Each full block lasts one cycle of the system clock channel: from one block check to the next.
   const auto checks = BlockChecks();
@@ -180,22 +186,64 @@ TEST_F(VoiceTest, BlockSplitAndCorrections) {
 }
 
 TEST_F(VoiceTest, ShortAndLongBlocksMoveTheDelayByOneStep) {
-  const auto clip = Pattern(219 * 3, 11);
+  const auto clip = Pattern(219 * 12, 11);
   const uint16_t segment = Place(clip);
   Speak(segment, static_cast<uint16_t>(clip.size()));
-  ASSERT_EQ(BitDelayLength, 40);
-  // The next clip measures the same speed and keeps N; a step off makes its first block 1,314 clocks
-  // (over five steps of the high byte) short or long, and the block check puts it back.
-  for (int16_t off : {39, 41}) {
-    BitDelayLength = off;
-    Speak(segment, static_cast<uint16_t>(clip.size()));
-    EXPECT_EQ(BitDelayLength, 40) << off;
+  ASSERT_EQ(BitDelayLength, kStandardBitDelay);
+  // The next clip measures the same speed and keeps N. Ten steps off, a block is 3,010 clocks (nearly
+  // twelve steps of the high byte) short or long; each block check moves N one step back, until a
+  // block is off by less than five steps of the high byte (1,280 clocks, 4.25 steps of N).
+  for (int16_t off : {-10, 10}) {
+    testing_support::TestHost fresh;
+    const uint16_t again = Place(clip);
+    CalibrationCount = 65535;
+    Speak(again, static_cast<uint16_t>(clip.size()));
+    BitDelayLength = static_cast<int16_t>(kStandardBitDelay + off);
+    Speak(again, static_cast<uint16_t>(clip.size()));
+    const int16_t moved = static_cast<int16_t>(BitDelayLength - (kStandardBitDelay + off));
+    EXPECT_GE(std::abs(moved), 6) << off;
+    EXPECT_LE(std::abs(moved), 10) << off;
+    EXPECT_EQ(moved > 0, off < 0) << off;
+    // The blocks after the corrections last one clock cycle within 2 %.
+    auto checks = BlockChecks();
+    checks.erase(checks.begin(), checks.begin() + static_cast<long>(checks.size() - 11));
+    EXPECT_NEAR(static_cast<double>(checks.back() - checks[checks.size() - 2]), 65536.0, 1311.0) << off;
     ExpectSilentWithInterruptsOn();
   }
-  // Without a full block after the first there is no check, and the step stays off.
-  BitDelayLength = 39;
+  // Without a full block after the first there is no check, and N stays off.
+  BitDelayLength = kStandardBitDelay - 10;
   Speak(segment, 219);
-  EXPECT_EQ(BitDelayLength, 39);
+  EXPECT_EQ(BitDelayLength, kStandardBitDelay - 10);
+}
+
+TEST_F(VoiceTest, StopBetweenBlocksWhenAsked) {
+  // With the option word set, a waiting Esc (stop mode 1) or the stop flag (stop mode 2) ends the clip
+  // after the next full block and the partial block; another key is taken and dropped.
+  struct Case {
+    const char* keys;
+    uint16_t stop_mode;
+    uint16_t stop_flag;
+    size_t bytes_played;
+  } cases[] = {
+      {"\x1b", 1, 0, 219 * 2 + 10},
+      {"a", 1, 0, 219 * 5 + 10},
+      {"", 2, 1, 219 * 2 + 10},
+      {"\x1b", 0, 1, 219 * 5 + 10},  // stop mode 0 looks at nothing
+  };
+  for (const auto& c : cases) {
+    testing_support::TestHost fresh;
+    fresh.Type(c.keys);
+    const uint16_t count = 219 * 5 + 10;
+    const uint16_t segment = Place(std::vector<uint8_t>(count, 0x55));
+    const SpeakerPlayRequest request{segment, 0, count, 1, c.stop_mode, c.stop_flag};
+    PlayOnSpeaker(&request);
+    size_t ones = 0;
+    for (const auto& change : SpeakerDriveChanges()) ones += change.drive.data && !change.drive.gate;
+    EXPECT_EQ(ones, c.bytes_played * 4) << c.keys << " mode " << c.stop_mode;
+    EXPECT_FALSE(KeyWaiting()) << c.keys;
+    EXPECT_EQ(fresh.key_waits > 0, c.stop_mode == 1) << c.keys;
+    ExpectSilentWithInterruptsOn();
+  }
 }
 
 TEST_F(VoiceTest, SpeakerPlayerLosesTheClockTime) {
@@ -244,17 +292,11 @@ TEST_F(PrinterTest, RateClampedAndOneBitEveryPeriod) {
     EXPECT_EQ(drive.divisor, c.divisor) << c.rate;
     EXPECT_EQ(drive.mode, 2);
     ASSERT_EQ(sent.clocks.size(), 7u + (600 - 257) * 8 + 6) << c.rate;
-    // Never two bits in one period of channel 2. Up to the standard rate and a little beyond, every bit
-    // goes out in the period after the one before it; at the fastest rates the standard machine's
-    // four port accesses a bit (29.5 clocks) no longer fit a period of 25 clocks.
+    // Every bit goes out in the period of channel 2 after the one before it.
     const uint64_t origin = drive.origin;
     const uint64_t first_period = (sent.clocks[0] - origin) / c.divisor;
-    for (size_t k = 1; k < sent.clocks.size(); ++k) {
-      const uint64_t period = (sent.clocks[k] - origin) / c.divisor;
-      ASSERT_GT(period, (sent.clocks[k - 1] - origin) / c.divisor) << "rate " << c.rate << " bit " << k;
-      if (c.divisor >= 30) {
-        ASSERT_EQ(period, first_period + k) << "rate " << c.rate << " bit " << k;
-      }
+    for (size_t k = 0; k < sent.clocks.size(); ++k) {
+      ASSERT_EQ((sent.clocks[k] - origin) / c.divisor, first_period + k) << "rate " << c.rate << " bit " << k;
     }
     ExpectSilentWithInterruptsOn();
   }

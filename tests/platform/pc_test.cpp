@@ -30,19 +30,22 @@ class PcTest : public ::testing::Test {
 };
 
 TEST_F(PcTest, PortAccessesAndIdleStepsCostTheirFixedTime) {
-  // 59 and 6 eighths of a clock: eight accesses take 59 clocks, eight idle steps 6.
+  // 127 and 11 64ths of a clock: 64 accesses take 127 clocks, 64 idle steps 11.
   const uint64_t start = MachineClocks();
-  for (int i = 0; i < 8; ++i) PortRead(kSystemControlPort);
-  EXPECT_EQ(MachineClocks() - start, 59u);
-  for (int i = 0; i < 8; ++i) IdleStep();
-  EXPECT_EQ(MachineClocks() - start, 65u);
-  for (int i = 0; i < 8; ++i) PortWrite(0x80, 0);  // a port nobody answers costs the same
-  EXPECT_EQ(MachineClocks() - start, 124u);
-
-  SetMachineCosts({.port_access_eighths = 16, .idle_step_eighths = 8});
-  PortWrite(kSystemControlPort, 0);
-  IdleStep();
+  for (int i = 0; i < 64; ++i) PortRead(kSystemControlPort);
   EXPECT_EQ(MachineClocks() - start, 127u);
+  for (int i = 0; i < 64; ++i) IdleStep();
+  EXPECT_EQ(MachineClocks() - start, 138u);
+  for (int i = 0; i < 64; ++i) PortWrite(0x80, 0);  // a port nobody answers costs the same
+  EXPECT_EQ(MachineClocks() - start, 265u);
+  IdleStep();  // less than a clock is owed, not lost
+  EXPECT_EQ(MachineClocks() - start, 265u);
+
+  SetMachineCosts({.port_access = 128, .idle_step = 53});
+  PortWrite(kSystemControlPort, 0);
+  EXPECT_EQ(MachineClocks() - start, 267u);
+  IdleStep();
+  EXPECT_EQ(MachineClocks() - start, 268u);
 }
 
 TEST_F(PcTest, SystemClockChannelCountsDownThrough65536PerTickAndHoldsItsLatch) {
@@ -84,9 +87,9 @@ TEST_F(PcTest, Channel2RateGeneratorReadByLowByteAfterLatch) {
     if (i > 0 && reading > previous) ++reloads;
     previous = reading;
   }
-  // 40 polls of 14.75 clocks span about 15 periods of 38 clocks.
-  EXPECT_GE(reloads, 14);
-  EXPECT_LE(reloads, 16);
+  // 40 polls of 3.97 clocks span about 4 periods of 38 clocks.
+  EXPECT_GE(reloads, 3);
+  EXPECT_LE(reloads, 5);
 }
 
 TEST_F(PcTest, SquareWaveDivisorTakesEffectOnlyAfterBothBytes) {
@@ -294,6 +297,33 @@ TEST_F(PcTest, AudioSampleOfAClock) {
   EXPECT_EQ(AudioSampleAtClock(1193182), 48000u);
   EXPECT_EQ(AudioSampleAtClock(24), 0u);
   EXPECT_EQ(AudioSampleAtClock(25), 1u);
+}
+
+TEST_F(PcTest, SilenceBeforeTheNextSoundIsOfferedOnlyWhenTheSpeakersRest) {
+  // A tone starts half a second into the run, after a long silence.
+  AdvanceMachineMilliseconds(500);
+  const uint64_t onset = AudioSampleAtClock(MachineClocks());
+  Sound(440);
+  AdvanceMachineMilliseconds(200);
+  NoSound();
+  const uint64_t stop = AudioSampleAtClock(MachineClocks());
+  AdvanceMachineMilliseconds(300);
+  Sound(200);
+  const uint64_t second_onset = AudioSampleAtClock(MachineClocks());
+  // From the quiet start, everything up to the onset may be skipped.
+  EXPECT_EQ(SilentSamplesFrom(10'000), onset - 10'000);
+  // Too soon after the start of the run to be sure the speaker is still.
+  EXPECT_EQ(SilentSamplesFrom(100), 0u);
+  // During the tone nothing is silent.
+  EXPECT_EQ(SilentSamplesFrom(onset + 100), 0u);
+  // Right after the tone the cone still moves; well after it, the silence runs to the next tone.
+  EXPECT_EQ(SilentSamplesFrom(stop + 10), 0u);
+  EXPECT_EQ(SilentSamplesFrom(stop + 9'600), second_onset - stop - 9'600);
+  // Once the last change lies behind, there is no next sound to skip to.
+  AdvanceMachineMilliseconds(300);
+  NoSound();
+  AdvanceMachineMilliseconds(300);
+  EXPECT_EQ(SilentSamplesFrom(AudioSampleAtClock(MachineClocks())), 0u);
 }
 
 }  // namespace
