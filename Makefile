@@ -4,7 +4,7 @@ JOBS  ?= $(shell nproc)
 # Debian packages the build needs, from Debian 12 (bookworm), the release the project is built on.
 PACKAGES = cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev console-setup-linux zlib1g-dev libfribidi-dev libproj-dev libbenchmark-dev
 
-.PHONY: run test build deps clean font
+.PHONY: run test test-sanitize fuzz build deps clean font data
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
@@ -26,10 +26,43 @@ test: deps
 	cmake -S . -B $(BUILD)-test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build $(BUILD)-test -j $(JOBS)
 	cd $(BUILD)-test && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory test-sanitize
+
+# Every test again in a build with AddressSanitizer and UndefinedBehaviorSanitizer: any fault they see
+# stops the process with a report, which fails its test.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:exitcode=66 \
+                UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=66
+test-sanitize: deps
+	rm -rf $(BUILD)-sanitize
+	cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLANDGUIDE_SANITIZE=ON >/dev/null
+	cmake --build $(BUILD)-sanitize -j $(JOBS)
+	cd $(BUILD)-sanitize && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+
+# The fuzz targets (libFuzzer, so clang; version 16 for std::source_location), each for FUZZ_SECONDS.
+# New inputs go to the build's own corpus; the committed seeds in fuzz/corpus/ are only read.
+FUZZ_SECONDS ?= 60
+FUZZ_CXX = clang++-16
+FUZZ_PACKAGES = clang-16 libclang-rt-16-dev
+FUZZ_TARGETS = picture_fuzz site_table_fuzz text_lines_fuzz clip_fuzz key_script_fuzz
+fuzz:
+	$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(FUZZ_PACKAGES)"
+	CXX=$(FUZZ_CXX) cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLANDGUIDE_FUZZ=ON -DLANDGUIDE_SANITIZE=ON >/dev/null
+	cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz_targets
+	for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(CURDIR)/$(BUILD)-fuzz/corpus/$$t $(CURDIR)/$(BUILD)-fuzz/findings && \
+	  $(SANITIZER_ENV) $(CURDIR)/$(BUILD)-fuzz/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -close_fd_mask=1 \
+	    -max_len=40000 -artifact_prefix=$(CURDIR)/$(BUILD)-fuzz/findings/$$t- \
+	    $(CURDIR)/$(BUILD)-fuzz/corpus/$$t $(CURDIR)/fuzz/corpus/$$t || exit 1; \
+	done
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-test
+	rm -rf $(BUILD) $(BUILD)-test $(BUILD)-sanitize $(BUILD)-fuzz
 
 # Rebuilds the adapter's glyph table and the graphics driver file from the console fonts.
 font: build
 	./$(BUILD)/tools/fontbuild
+
+# The data set from its sources in data/src.
+data: build
+	./$(BUILD)/tools/sitebuild data/src data
+	./$(BUILD)/tools/picbuild data/src data

@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/speaker_record.h"
 
@@ -41,8 +42,12 @@ struct PcState {
   uint8_t device_level = 0;
   uint8_t motor_status = 0;
   uint32_t pending_cost = 0;  // machine time owed below one clock, in cost units
+  uint64_t last_host_pause = 0;
   SpeakerDrive drive{};
 };
+
+// Five milliseconds of machine time.
+constexpr uint64_t kHostPauseClocks = kTimerInputHz / 200;
 
 PcState pc;
 MachineCosts costs = kStandardMachineCosts;
@@ -59,6 +64,12 @@ void Spend(uint32_t cost) {
   if (pc.pending_cost < kCostUnitsPerClock) return;
   AdvanceMachineTime(pc.pending_cost / kCostUnitsPerClock);
   pc.pending_cost %= kCostUnitsPerClock;
+  // A busy-waiting player lets the host keep pace now and then, so that a host in real time plays
+  // the sound as it is made rather than after the whole clip.
+  if (MachineClocks() - pc.last_host_pause >= kHostPauseClocks) {
+    pc.last_host_pause = MachineClocks();
+    CurrentHost().Pause();
+  }
 }
 
 bool Channel2Gate() { return (pc.port_b & 1) != 0; }

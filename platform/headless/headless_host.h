@@ -1,6 +1,13 @@
 #pragma once
 // The scripted host: it types the script's keystrokes one at a time, each only when the program waits
 // for a key (or polls for one) and none is waiting, and writes the dumps, the trace and the sound.
+//
+// With --out DIR: trace.log, one event a line, the machine time in milliseconds with three decimals
+// first ("1523.417 tone 200"); final.png and final.txt at the end of every run, whatever ended it;
+// with --dump waits also wait-0001.png/.txt, ... at each key wait, written before the key is typed.
+// A key wait is traced "wait" when a keystroke is about to be typed and when the run ends for want of
+// one; polls that find the script spent return without a key and are not key waits. Machine time
+// moves only by the program's own waits and the emulated hardware's time: nothing here waits really.
 #include <cstdint>
 #include <cstdio>
 #include <functional>

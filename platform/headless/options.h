@@ -2,6 +2,14 @@
 // The runner's command line:
 //   landguide-headless [--keys SCRIPT]... [--keys-file FILE] [--time HH:MM:SS] [--out DIR]
 //                      [--dump final|waits] [--lpt present|none] [--wav FILE]
+//
+// --keys and --keys-file append keystrokes in the order given (key_script.h); in a key file the line
+// ends only separate lines. --time also takes HH:MM:SS.hh. --dump waits needs --out. Every option
+// takes one value; an option may be repeated, the last value counting (the keys add up).
+//
+// Exit status: the program's own; 124 when the script ran out at a key wait; 2 for a bad command line,
+// a bad key script or an output that cannot be made (with a message on standard error, nothing run);
+// 70 when the runner itself failed.
 #include <cstdint>
 #include <optional>
 #include <string>

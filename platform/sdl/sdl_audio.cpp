@@ -22,13 +22,40 @@ bool Audio::Start() {
   wanted.callback = &Audio::Callback;
   wanted.userdata = this;
   SDL_AudioSpec got{};
-  // No changes allowed: SDL converts to whatever the device wants.
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
+  // Only the block size may differ: SDL converts the rest to whatever the device wants.
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
   if (!device_) return false;
+  block_samples_ = std::max(1, static_cast<int>(got.samples));
+  const int latency_samples = std::max(kMinimumLatencySamples, 2 * block_samples_);
   next_machine_sample_ =
-      static_cast<int64_t>(platform::AudioSampleAtClock(platform::MachineClocks())) - kLatencySamples;
+      static_cast<int64_t>(platform::AudioSampleAtClock(platform::MachineClocks())) - latency_samples;
+  requested_end_ = next_machine_sample_;
+  running_ = true;
   SDL_PauseAudioDevice(device_, 0);
   return true;
+}
+
+int64_t Audio::SkipSilence() {
+  // A few samples of the silence are kept, so that the sound's onset is never cut.
+  constexpr uint64_t kMarginSamples = 64;
+  if (!running_) return 0;
+  SDL_LockAudioDevice(device_);
+  int64_t skipped = 0;
+  if (next_machine_sample_ >= 0) {
+    const uint64_t silent = platform::SilentSamplesFrom(static_cast<uint64_t>(next_machine_sample_));
+    if (silent > kMarginSamples) {
+      skipped = static_cast<int64_t>(silent - kMarginSamples);
+      next_machine_sample_ += skipped;
+      requested_end_.store(next_machine_sample_, std::memory_order_relaxed);
+    }
+  }
+  SDL_UnlockAudioDevice(device_);
+  return skipped;
+}
+
+std::optional<int64_t> Audio::RequestedEnd() const {
+  if (!running_) return std::nullopt;
+  return requested_end_.load(std::memory_order_relaxed);
 }
 
 void Audio::Callback(void* self, Uint8* stream, int length) {
@@ -41,11 +68,13 @@ void Audio::Callback(void* self, Uint8* stream, int length) {
     out = out.subspan(silent);
     audio.next_machine_sample_ += static_cast<int64_t>(silent);
   }
-  if (out.empty()) return;
-  const auto first = static_cast<uint64_t>(audio.next_machine_sample_);
-  platform::RenderSound(first, out);
-  platform::DiscardSoundBefore(first);
-  audio.next_machine_sample_ += static_cast<int64_t>(out.size());
+  if (!out.empty()) {
+    const auto first = static_cast<uint64_t>(audio.next_machine_sample_);
+    platform::RenderSound(first, out);
+    platform::DiscardSoundBefore(first);
+    audio.next_machine_sample_ += static_cast<int64_t>(out.size());
+  }
+  audio.requested_end_.store(audio.next_machine_sample_, std::memory_order_relaxed);
 }
 
 }  // namespace sdl_host

@@ -10,6 +10,7 @@
 #include "platform/machine.h"
 #include "platform/runtime.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sound.h"
 
 namespace sdl_host {
 namespace {
@@ -26,6 +27,18 @@ constexpr auto kAheadAllowance = milliseconds(2);
 // The keyboard's typematic repeat as the PC's BIOS set it up: half a second, then 10.9 keys a second.
 constexpr auto kTypematicDelay = milliseconds(500);
 constexpr auto kTypematicPeriod = microseconds(91'743);
+// The real clock follows the audio device's clock, which may run a little faster or slower, so that
+// machine time always stays ahead of what the device asks for. How far ahead it is gets measured this
+// often and smoothed; after the first seconds it is set right at once, then kept there gently (at most
+// a hundredth faster or slower than the system's clock).
+constexpr auto kFollowPeriod = milliseconds(100);
+constexpr int kSettlingMeasurements = 30;
+constexpr double kSmoothing = 1.0 / 16;
+constexpr double kCorrectionShare = 1.0 / 16;
+constexpr double kMaxCorrectionSamples = 48;  // per measurement: 1 ms in 100 ms
+// Beyond half a block (the mean of what has been asked for runs half a block behind its newest
+// sample), the machine keeps this many samples in hand.
+constexpr double kSafetySamples = 384;
 // Events are looked at this often at least while the program keeps the machine busy.
 constexpr auto kEventPeriod = milliseconds(5);
 
@@ -36,6 +49,8 @@ SdlHost::~SdlHost() {
 }
 
 bool SdlHost::Open(std::string& error) {
+  // The window's own pixels, not a GL context behind them (see the view).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot start the display: ") + SDL_GetError();
     return false;
@@ -49,16 +64,20 @@ bool SdlHost::Open(std::string& error) {
   machine_anchor_ = platform::MachineClocks();
   last_present_ = real_anchor_ - kFramePeriod;
   last_events_ = real_anchor_;
+  last_follow_ = real_anchor_;
   view_.Present();
   return true;
 }
 
 uint64_t SdlHost::RealClocks() const {
-  const auto elapsed_us = duration_cast<microseconds>(Clock::now() - real_anchor_).count();
+  const auto elapsed_us = std::max<int64_t>(0, duration_cast<microseconds>(Clock::now() - real_anchor_).count());
   return machine_anchor_ + static_cast<uint64_t>(elapsed_us) * platform::kTimerInputHz / 1'000'000;
 }
 
 void SdlHost::CatchUpMachine() {
+  // With the interrupts off the processor is busy playing a clip and keeps its own time: real time
+  // passing must not stretch its timed loops.
+  if (!platform::InterruptsEnabled()) return;
   const uint64_t real = RealClocks();
   const uint64_t machine = platform::MachineClocks();
   if (machine < real) platform::AdvanceMachineTime(real - machine);
@@ -107,8 +126,29 @@ void SdlHost::RepeatHeldKey() {
   }
 }
 
+void SdlHost::FollowAudioClock() {
+  const auto requested = audio_.RequestedEnd();
+  if (!requested) return;
+  const auto now = Clock::now();
+  if (now - last_follow_ < kFollowPeriod) return;
+  last_follow_ = now;
+  const double by_clock =
+      static_cast<double>(RealClocks()) * platform::kAudioSampleRate / platform::kTimerInputHz;
+  const double lead = by_clock - static_cast<double>(*requested);
+  smoothed_lead_ = measurements_ == 0 ? lead : smoothed_lead_ + (lead - smoothed_lead_) * kSmoothing;
+  const bool settled = measurements_ >= kSettlingMeasurements;
+  if (!settled && ++measurements_ < kSettlingMeasurements) return;
+  const double shortfall = audio_.BlockSamples() / 2.0 + kSafetySamples - smoothed_lead_;
+  const double correction =
+      settled ? std::clamp(shortfall * kCorrectionShare, -kMaxCorrectionSamples, kMaxCorrectionSamples) : shortfall;
+  // Too little in hand: the clock's start moves back, so the clock reads later.
+  real_anchor_ -= duration_cast<Clock::duration>(std::chrono::duration<double>(correction / platform::kAudioSampleRate));
+  smoothed_lead_ += correction;
+}
+
 bool SdlHost::HandleEvents() {
   last_events_ = Clock::now();
+  FollowAudioClock();
   bool closed = false;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
@@ -145,6 +185,14 @@ uint64_t SdlHost::AllowanceClocks() {
 }
 
 void SdlHost::WaitForRealTime() {
+  // A clip is played with the interrupts off, far ahead of the audio device: the silence before its
+  // first sound is not waited for, so the voice starts as soon as the program asks for it. The real
+  // clock moves on with the skipped audio, so the program is not kept waiting for it either.
+  if (!platform::InterruptsEnabled()) {
+    const int64_t skipped = audio_.SkipSilence();
+    real_anchor_ -= duration_cast<Clock::duration>(
+        std::chrono::duration<double>(static_cast<double>(skipped) / platform::kAudioSampleRate));
+  }
   for (;;) {
     if (HandleEvents()) EndOnClose();
     PresentIfDue();

@@ -49,6 +49,8 @@ class SdlHost final : public platform::Host {
   // A machine that fell behind the real clock (the program was busy) is brought up to it.
   void CatchUpMachine();
   void PresentIfDue();
+  // Keeps the real clock at the audio device's pace.
+  void FollowAudioClock();
   // Shows the picture and lets events in until real time has caught up with machine time.
   void WaitForRealTime();
   static uint64_t AllowanceClocks();
@@ -61,6 +63,9 @@ class SdlHost final : public platform::Host {
   uint64_t machine_anchor_ = 0;
   Clock::time_point last_present_;
   Clock::time_point last_events_;
+  Clock::time_point last_follow_;
+  int measurements_ = 0;
+  double smoothed_lead_ = 0;  // audio samples the real clock is ahead of what the device asked for
   bool key_since_report_ = false;
   SDL_Scancode held_scancode_ = SDL_SCANCODE_UNKNOWN;  // the last key pressed, while it is held
   platform::PcKey held_key_ = platform::PcKey::Esc;

@@ -49,8 +49,9 @@ bool View::Open(const char* title, std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 320, 240);
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  // A 320x200 picture needs no graphics processor: drawing it in software keeps the program small
+  // (no GL driver loaded) and gives the same sharp scaling on every machine.
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   if (!renderer_) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();
     return false;

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -22,8 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 using tools::SiteRecord;
 
-// The data set under test: the full data set, staged beside the sample files.
-const std::string kDataDir = std::string(LANDGUIDE_SOURCE_DIR) + "/data/full";
+// The data set under test: the one the program ships with.
+const std::string kDataDir = std::string(LANDGUIDE_SOURCE_DIR) + "/data";
 const std::string kSourceDir = std::string(LANDGUIDE_SOURCE_DIR) + "/data/src";
 
 constexpr auto kUnknownFounded = platform::Cp862("             עודי אל");
@@ -144,6 +147,23 @@ TEST(SiteFile, EverySiteIsPickableOnItsOwnAndWhereTheCursorIsPlacedOnIt) {
   }
 }
 
+TEST(SiteFile, EveryPointLiesOnTheLandOfItsMap) {
+  const auto& d = Data();
+  ASSERT_GT(d.sites.size(), static_cast<std::size_t>(tools::kSiteCount));
+  const tools::PalestineGrid grid;
+  const auto rings = tools::ReadOutlines(kSourceDir + "/outlines.txt", grid);
+  const auto windows = tools::ReadRegions(kSourceDir + "/regions.txt");
+  for (int m = 1; m <= 12; ++m) {
+    const auto land = tools::ClassifyWindow(rings, windows[m]);
+    for (int n = tools::kMapSiteRanges[m - 1] + 1; n <= tools::kMapSiteRanges[m]; ++n) {
+      const auto& s = d.sites[n];
+      const auto l = land[static_cast<std::size_t>((s.map_y - 1) * tools::kPictureWidth + (s.map_x - 1))];
+      EXPECT_TRUE(l == tools::Land::kHome || l == tools::Land::kPalestine)
+          << "site " << n << " of map " << m << " lies in the water or abroad";
+    }
+  }
+}
+
 TEST(TextFile, DescriptionsHaveThreeLinesOrMoreOnRows13To21PageByPage) {
   const auto& d = Data();
   ASSERT_GT(d.sites.size(), static_cast<std::size_t>(tools::kSiteCount));
@@ -160,7 +180,9 @@ TEST(TextFile, DescriptionsHaveThreeLinesOrMoreOnRows13To21PageByPage) {
       EXPECT_TRUE(used.insert(r).second) << "record " << r << " belongs to two descriptions";
       const auto& line = d.lines[r];
       EXPECT_EQ(line.row, 13 + (r - s.desc_first) % 9) << "record " << r;
-      EXPECT_LE(line.length_byte, tools::kTextMaxChars) << "record " << r;
+      // Right-aligned in the full line, so that every line of the box ends in the same column.
+      EXPECT_EQ(line.length_byte, tools::kTextMaxChars) << "record " << r;
+      EXPECT_NE(line.text.back(), ' ') << "record " << r << " is not right-aligned";
       EXPECT_NE(line.text.find_first_not_of(' '), std::string::npos) << "record " << r << " is blank";
       for (unsigned char c : line.text) EXPECT_TRUE(IsShownCharacter(c)) << "record " << r;
     }
@@ -191,6 +213,7 @@ TEST(TextFile, HelpPagesStayInsideTheirFrameAndTheKeysPageInsideItsErasedArea) {
       } else {
         EXPECT_LE(line.length_byte, 72) << "record " << r;  // columns 5-76, inside the frame
       }
+      EXPECT_NE(line.text.back(), ' ') << "record " << r << " is not right-aligned";
     }
   }
 }
@@ -244,6 +267,41 @@ TEST(Pictures, MapsShowLandAndWaterAndTheMenuItsTwelveRegions) {
   for (int y = 1; y <= 198; ++y)
     for (int x = 1; x <= 84; ++x) letters += menu[y * 320 + x] == 3;
   EXPECT_GE(letters, 12 * 5) << "the menu picture lacks its letters";
+}
+
+// The program itself, run over the data set: a search for a site by its first letter and number,
+// then its description screen.
+TEST(Program, FindsASiteAndShowsItsDescriptionFromTheDataSet) {
+  const auto& d = Data();
+  ASSERT_GT(d.sites.size(), 64u);
+  const fs::path dir = fs::temp_directory_path() / "dataset_test_run";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "out");
+  for (const auto& entry : fs::directory_iterator(kDataDir))
+    if (entry.is_regular_file()) fs::copy_file(entry.path(), dir / entry.path().filename());
+  // The Latin key that the Israeli layout gives each Hebrew letter.
+  const std::string latin = "tcdsvuzjyhlfkonibxg;p.mera,";
+  const std::string hebrew(platform::Cp862("אבגדהוזחטיךכלםמןנסעףפץצקרשת").view());
+  const auto key = latin[hebrew.find(d.sites[64].first_letter[0])];
+  // No voice, past the title, the tour, F5, the site's initial, its number, then F4.
+  const std::string command = "cd '" + dir.string() + "' && '" + LANDGUIDE_HEADLESS +
+                              "' --keys '3' --keys ' ' --keys '2{F5}" + std::string(1, key) +
+                              "' --keys '64{Enter}' --keys '{F4}' --out out > /dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_NE(status, -1);
+  std::ifstream in(dir / "out" / "final.txt");
+  const std::string screen((std::istreambuf_iterator<char>(in)), {});
+  fs::remove_all(dir);
+  const SiteRecord& site = d.sites[64];
+  auto trimmed = [](std::string t) {
+    t.erase(0, t.find_first_not_of(' '));
+    return t;
+  };
+  EXPECT_NE(screen.find(platform::Cp862ToUtf8(trimmed(site.site_type))), std::string::npos) << screen;
+  EXPECT_NE(screen.find(platform::Cp862ToUtf8(trimmed(site.location))), std::string::npos) << screen;
+  EXPECT_NE(screen.find(std::to_string(site.longitude) + " " + std::to_string(site.latitude)), std::string::npos);
+  const auto first_line = platform::Cp862ToUtf8(trimmed(d.lines[site.desc_first].text));
+  EXPECT_NE(screen.find(first_line), std::string::npos) << "the first line of the description is not shown";
 }
 
 TEST(Builders, TheShippedFilesAreWhatTheSourcesBuild) {
@@ -306,9 +364,12 @@ TEST(Quiz, AnyThreeUsableSitesLeaveAtLeastFourToCompleteAQuestion) {
 TEST(Clips, EveryClipFitsThePlayersBuffer) {
   const std::vector<std::string> clips = {"at0.dts", "at1.dts", "at2.dts", "at3.dts", "vt2.dts",
                                           "vt3.dts", "vt4.dts", "vt5.dts", "vt6.dts"};
+  // The clips are made apart from the rest of the data set; they may stand in the data folder.
+  fs::path dir = kDataDir;
+  if (!fs::exists(dir / clips[0])) dir = fs::path(LANDGUIDE_SOURCE_DIR) / "data";
   int present = 0;
   for (const auto& c : clips) {
-    const fs::path p = fs::path(kDataDir) / c;
+    const fs::path p = dir / c;
     if (!fs::exists(p)) continue;
     ++present;
     const auto size = fs::file_size(p);

@@ -59,8 +59,10 @@ class SiteTableTest : public ::testing::Test {
     StartGraphics();
     cleardevice();
     SiteTable = SiteTableArrays{};
+    SiteFile = RecordFile{};
   }
   void OpenSiteFile(const std::vector<uint8_t>& bytes) {
+    if (SiteFile.descriptor >= 0) CloseFile(SiteFile);
     dir_.Write("atar.dat", bytes);
     ResetFile(SiteFile, "atar.dat", site_record::kSize);
   }
@@ -93,30 +95,35 @@ TEST_F(SiteTableTest, LoadsEverySiteAndErasesItsTexts) {
 }
 
 TEST_F(SiteTableTest, ReadsEachSiteRightAfterShowingItsNumber) {
-  // The file ends after site 299: reading site 300 fails with the counter showing 300.
-  OpenSiteFile(SiteFileBytes(300));
-  // Each counter is drawn in a colour of its own, one random number 1-3 a site.
-  SetRandSeed(4711);
-  int expected_colour = 0;
-  for (int s = 1; s <= 300; ++s) expected_colour = 1 + Random(3);
-  SetRandSeed(4711);
-  EXPECT_EQ(shell_test::ExitCodeOf([] { LoadSiteTable(); }), 100);
-  EXPECT_EQ(SiteTable.Name[299].view(), Padded("N299", 15));
-  const Screen screen = Capture();
-  const Screen counter = shell_test::TextMask(70, 150, VERT_DIR, 1, "300");
-  const Screen wait = shell_test::TextMask(60, 150, VERT_DIR, 1, Cp862("...עגר"));
-  ASSERT_GT(shell_test::CountSet(counter), 0);
-  for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 320; ++x) {
-      const uint8_t p = At(screen, x, y);
-      if (At(counter, x, y) != 0) {
-        EXPECT_EQ(p, expected_colour) << "counter pixel (" << x << "," << y << ")";
-      } else if (At(wait, x, y) != 0) {
-        EXPECT_EQ(p, 3) << "wait text pixel (" << x << "," << y << ")";
-      } else {
-        EXPECT_EQ(p, 0) << "stray pixel (" << x << "," << y << ")";
+  // A file of n records ends after site n - 1: reading site n fails with the counter showing n. With
+  // 316 records that is the last site, so a whole file's counter ends at 316.
+  for (int records : {300, 316}) {
+    SCOPED_TRACE(std::to_string(records) + " records");
+    cleardevice();
+    OpenSiteFile(SiteFileBytes(records));
+    // Each counter is drawn in a colour of its own, one random number 1-3 a site.
+    SetRandSeed(4711);
+    int expected_colour = 0;
+    for (int s = 1; s <= records; ++s) expected_colour = 1 + Random(3);
+    SetRandSeed(4711);
+    EXPECT_EQ(shell_test::ExitCodeOf([] { LoadSiteTable(); }), 100);
+    EXPECT_EQ(SiteTable.Name[records - 1].view(), Padded("N" + std::to_string(records - 1), 15));
+    const Screen screen = Capture();
+    const Screen counter = shell_test::TextMask(70, 150, VERT_DIR, 1, std::to_string(records));
+    const Screen wait = shell_test::TextMask(60, 150, VERT_DIR, 1, Cp862("...עגר"));
+    ASSERT_GT(shell_test::CountSet(counter), 0);
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 320; ++x) {
+        const uint8_t p = At(screen, x, y);
+        if (At(counter, x, y) != 0) {
+          ASSERT_EQ(p, expected_colour) << "counter pixel (" << x << "," << y << ")";
+        } else if (At(wait, x, y) != 0) {
+          ASSERT_EQ(p, 3) << "wait text pixel (" << x << "," << y << ")";
+        } else {
+          ASSERT_EQ(p, 0) << "stray pixel (" << x << "," << y << ")";
+        }
       }
-    }
+  }
 }
 
 TEST_F(SiteTableTest, TextFieldsAreCutToTheirWidths) {

@@ -122,7 +122,7 @@ TEST_F(DumpsTest, TextPngIsInColourWithBlinkingCharactersShown) {
 
 TEST(TraceLine, MillisecondsWithThreeDecimalsThenTheEvent) {
   EXPECT_EQ(headless::TraceLine(0.0, "wait"), "0.000 wait");
-  EXPECT_EQ(headless::TraceLine(1234.5678, "key 00 3B"), "1234.568 key 00 3B");
+  EXPECT_EQ(headless::TraceLine(1234.5678, "key 3B"), "1234.568 key 3B");
   EXPECT_EQ(headless::TraceLine(150.0, "tone 200"), "150.000 tone 200");
 }
 

@@ -299,4 +299,35 @@ TEST_F(PcTest, AudioSampleOfAClock) {
   EXPECT_EQ(AudioSampleAtClock(25), 1u);
 }
 
+TEST_F(PcTest, SilenceBeforeTheNextSoundIsOfferedOnlyWhenTheSpeakersRest) {
+  // A tone starts half a second into the run, after a long silence.
+  AdvanceMachineMilliseconds(500);
+  const uint64_t onset = AudioSampleAtClock(MachineClocks());
+  Sound(440);
+  AdvanceMachineMilliseconds(200);
+  NoSound();
+  const uint64_t stop = AudioSampleAtClock(MachineClocks());
+  AdvanceMachineMilliseconds(300);
+  Sound(200);
+  const uint64_t second_onset = AudioSampleAtClock(MachineClocks());
+  // From the quiet start, everything up to the onset may be skipped.
+  EXPECT_EQ(SilentSamplesFrom(10'000), onset - 10'000);
+  // Too soon after the start of the run to be sure the speaker is still.
+  EXPECT_EQ(SilentSamplesFrom(100), 0u);
+  // During the tone nothing is silent.
+  EXPECT_EQ(SilentSamplesFrom(onset + 100), 0u);
+  // Right after the tone the cone still moves; well after it, the silence runs to the next tone.
+  EXPECT_EQ(SilentSamplesFrom(stop + 10), 0u);
+  EXPECT_EQ(SilentSamplesFrom(stop + 9'600), second_onset - stop - 9'600);
+  // With no change to come, the silence runs to the present moment of machine time.
+  AdvanceMachineMilliseconds(300);
+  NoSound();
+  const uint64_t quiet = AudioSampleAtClock(MachineClocks()) + 9'600;
+  AdvanceMachineMilliseconds(400);
+  // Channel 2's gate switched on with the data bit off changes nothing that can be heard.
+  PortWrite(kSystemControlPort, 0x01);
+  AdvanceMachineMilliseconds(100);
+  EXPECT_EQ(SilentSamplesFrom(quiet), AudioSampleAtClock(MachineClocks()) - quiet);
+}
+
 }  // namespace

@@ -173,8 +173,8 @@ bool DataSetAvailable() {
   return std::filesystem::exists(data / "atar.dat") && std::filesystem::exists(data / "ftx.dat");
 }
 
-void Scenario::CopyDataSet() const {
-  for (const auto& entry : std::filesystem::directory_iterator(SourceDataDir()))
+void Scenario::CopyDataSet(const std::filesystem::path& data_dir) const {
+  for (const auto& entry : std::filesystem::directory_iterator(data_dir))
     if (entry.is_regular_file())
       std::filesystem::copy_file(entry.path(), dir() / entry.path().filename(),
                                  std::filesystem::copy_options::overwrite_existing);

@@ -15,7 +15,7 @@ namespace testing_support {
 // One line of trace.log.
 struct TraceEvent {
   double ms = 0;     // machine time in milliseconds
-  std::string text;  // "key 00 3B", "wait", "tone 200", "exit 124", ...
+  std::string text;  // "key 3B", "wait", "tone 200", "exit 124", ...
 };
 
 // A .txt dump of the screen.
@@ -68,8 +68,8 @@ bool DataSetAvailable();
 class Scenario {
  public:
   Scenario() = default;
-  // Copies every file of the shipped data set in.
-  void CopyDataSet() const;
+  // Copies every file of a data directory in (the shipped data set unless told otherwise).
+  void CopyDataSet(const std::filesystem::path& data_dir = SourceDataDir()) const;
   void Write(std::string_view name, std::string_view bytes) const { dir_.Write(name, bytes); }
   const std::filesystem::path& dir() const { return dir_.path(); }
 

@@ -22,6 +22,8 @@ TEST(VisualOrder, HebrewIsReversedWhileNumbersAndLatinKeepTheirOrder) {
       {"הקש F9 ליציאה", "האיציל F9 שקה"},
       {"בין 1882 ל-1890 הוקמו", "ומקוה 1890-ל 1882 ןיב"},
       {"Ein Gedi", "Ein Gedi"},
+      {"בנקודה \u2066145/-114\u2069.", ".145/-114 הדוקנב"},
+      {"בנקודה 145/-114.", ".114-/145 הדוקנב"},  // without the isolate the minus strays
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(tools::ToVisual(c.logical), c.visual) << c.logical;

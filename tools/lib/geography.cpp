@@ -17,6 +17,44 @@ Land LandOf(const std::string& country) {
 
 bool IsLandOfIsrael(Land l) { return l == Land::kHome || l == Land::kPalestine; }
 
+// Neighbouring polygons do not always meet exactly; the small gaps between them would show as
+// lakes. Water that does not reach the window's edge and covers less than 10 square kilometres
+// (the Sea of Galilee covers about 166) becomes the land that surrounds it most.
+void FillSlivers(std::vector<Land>& land, const RegionWindow& w) {
+  const double km2_per_pixel = (w.side_km / kPictureSpan) * (w.side_km / kPictureSpan);
+  std::vector<int> component(land.size(), -1);
+  std::vector<std::size_t> stack, members;
+  for (std::size_t start = 0; start < land.size(); ++start) {
+    if (land[start] != Land::kWater || component[start] >= 0) continue;
+    members.clear();
+    stack.assign(1, start);
+    component[start] = static_cast<int>(start);
+    bool edge = false;
+    std::array<int, 4> around{};
+    while (!stack.empty()) {
+      const std::size_t i = stack.back();
+      stack.pop_back();
+      members.push_back(i);
+      const int x = static_cast<int>(i % kPictureWidth), y = static_cast<int>(i / kPictureWidth);
+      if (x == 0 || y == 0 || x == kPictureWidth - 1 || y == kPictureHeight - 1) edge = true;
+      for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        const int nx = x + dx, ny = y + dy;
+        if (nx < 0 || ny < 0 || nx >= kPictureWidth || ny >= kPictureHeight) continue;
+        const std::size_t j = static_cast<std::size_t>(ny * kPictureWidth + nx);
+        if (land[j] != Land::kWater) {
+          ++around[static_cast<std::size_t>(land[j])];
+        } else if (component[j] < 0) {
+          component[j] = static_cast<int>(start);
+          stack.push_back(j);
+        }
+      }
+    }
+    if (edge || static_cast<double>(members.size()) * km2_per_pixel >= 10.0) continue;
+    const auto most = static_cast<Land>(std::max_element(around.begin() + 1, around.end()) - around.begin());
+    for (std::size_t i : members) land[i] = most;
+  }
+}
+
 }  // namespace
 
 std::vector<Ring> ReadOutlines(const std::string& path, const PalestineGrid& grid) {
@@ -75,6 +113,7 @@ std::vector<Land> ClassifyWindow(const std::vector<Ring>& rings, const RegionWin
       }
     }
   }
+  FillSlivers(out, w);
   return out;
 }
 

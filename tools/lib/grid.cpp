@@ -14,6 +14,7 @@ struct PalestineGrid::Impl {
 
 PalestineGrid::PalestineGrid() : impl_(std::make_unique<Impl>()) {
   impl_->ctx = proj_context_create();
+  proj_log_level(impl_->ctx, PJ_LOG_NONE);  // failures are reported by exceptions instead
   PJ* raw = proj_create_crs_to_crs(impl_->ctx, "EPSG:4326", "EPSG:28191", nullptr);
   if (raw == nullptr) {
     proj_context_destroy(impl_->ctx);

@@ -217,7 +217,14 @@ BuiltData BuildSiteAndText(const std::string& sites_path, const std::string& reg
       throw SourceError(sites_path, s.field_lines.at("name"), "a name must begin with a Hebrew letter");
     r.first_letter = Utf8ToCp862(U32ToUtf8(name32.substr(0, 1)));
 
-    const GridPoint g = grid.FromLatLon(s.lat, s.lon);
+    GridPoint g{};
+    try {
+      if (s.lat < -90 || s.lat > 90 || s.lon < -180 || s.lon > 180)
+        throw std::runtime_error("latitude or longitude out of range");
+      g = grid.FromLatLon(s.lat, s.lon);
+    } catch (const std::exception& e) {
+      throw SourceError(sites_path, s.field_lines.at("lat"), std::string("no grid reference: ") + e.what());
+    }
     r.longitude = static_cast<int16_t>(std::lround(g.easting_km));
     r.latitude = static_cast<int16_t>(std::lround(g.northing_km));
     const int map = MapOfSite(n);
@@ -267,7 +274,9 @@ BuiltData BuildSiteAndText(const std::string& sites_path, const std::string& reg
       lines.insert(lines.end(), wrapped.begin(), wrapped.end());
       paragraph.clear();
     };
-    const std::string grid_ref = std::to_string(r.longitude) + "/" + std::to_string(r.latitude);
+    // Isolated left to right, so that a negative northing keeps its minus sign before it.
+    const std::string grid_ref = "\u2066" + std::to_string(r.longitude) + "/" +
+                                 std::to_string(r.latitude) + "\u2069";
     for (std::string t : s.text) {
       if (t.empty()) {
         flush();

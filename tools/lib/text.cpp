@@ -63,7 +63,15 @@ std::string ToVisual(std::string_view logical_utf8) {
   if (!fribidi_log2vis(logical.data(), static_cast<FriBidiStrIndex>(logical.size()), &base,
                        visual.data(), nullptr, nullptr, nullptr))
     throw std::runtime_error("bidirectional reordering failed");
-  std::u32string out(visual.begin(), visual.begin() + static_cast<std::ptrdiff_t>(logical.size()));
+  // The marks that steer the reordering (isolates, embeddings, LRM, RLM) have no place on the
+  // screen; they are left out of the result.
+  std::u32string out;
+  for (std::size_t i = 0; i < logical.size(); ++i) {
+    const char32_t c = visual[i];
+    const bool control = c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+                         (c >= 0x2066 && c <= 0x2069);
+    if (!control) out.push_back(c);
+  }
   return U32ToUtf8(out);
 }
 

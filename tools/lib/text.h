@@ -13,7 +13,9 @@ std::u32string Utf8ToU32(std::string_view utf8);
 std::string U32ToUtf8(std::u32string_view text);
 
 // One line of Hebrew text reordered for display, with a right-to-left base direction: numbers and
-// Latin words keep their left-to-right order inside it. Input and output are UTF-8.
+// Latin words keep their left-to-right order inside it. Input and output are UTF-8. A part
+// between U+2066 and U+2069 (a left-to-right isolate) keeps its order as a whole; those marks and
+// the other directional marks are not part of the result.
 std::string ToVisual(std::string_view logical_utf8);
 
 // UTF-8 to code page 862 bytes; throws std::runtime_error naming the first character that the code

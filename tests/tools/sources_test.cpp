@@ -1,0 +1,216 @@
+// The site and text builder: what it makes of small sources written by the test, and the errors it
+// gives for broken ones, naming the line at fault.
+#include "tools/lib/sources.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "platform/cp862.h"
+#include "tools/lib/records.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of sources: 316 sites spread over a grid of points, one window for every map that
+// holds them all, and a complete set of help pages.
+class SourceFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("sources_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // The site source; `change` may edit the text of one site before it is written.
+  std::string Sites(const std::function<void(int, std::string&)>& change = nullptr) const {
+    std::ostringstream out;
+    out << "# fixture\n";
+    for (int n = 1; n <= 316; ++n) {
+      std::ostringstream s;
+      s << "site " << n << "\n"
+        << "name: אתר " << n << "\n"
+        << "type: קיבוץ\n"
+        << "founded: " << 1900 + n % 90 << "\n"
+        << "location: הגליל\n"
+        << "lat: " << 31.0 + (n % 18) * 0.1 << "\n"
+        << "lon: " << 34.8 + (n / 18) * 0.05 << "\n"
+        << "text: האתר מספר " << n << " הוא אתר לדוגמה בלבד, והמשפט הזה ארוך מספיק כדי לתפוס שורה שלמה.\n"
+        << "text: שורה שנייה של התיאור, נקודת הציון {grid}, וגם היא ארוכה למדי כדי למלא שורה.\n"
+        << "text: ושורה שלישית וקצרה.\n\n";
+      std::string text = s.str();
+      if (change) change(n, text);
+      out << text;
+    }
+    return out.str();
+  }
+
+  static std::string Regions() {
+    std::string out = "# map west north side\n";
+    for (int m = 1; m <= 12; ++m) out += std::to_string(m) + " 100 260 230\n";
+    return out;
+  }
+
+  static std::string Help(int keys_line_length = 20) {
+    std::string out;
+    const std::pair<int, int> pages[] = {{900, 902}, {903, 907}, {908, 910}, {911, 915},
+                                         {916, 921}, {922, 929}, {930, 939}, {940, 943}};
+    for (auto [first, last] : pages) {
+      out += "page " + std::to_string(first) + "-" + std::to_string(last) + (first >= 930 ? " keys" : "") + "\n";
+      for (int r = first; r <= last; ++r)
+        out += "line: " + (first >= 930 ? std::string(static_cast<std::size_t>(keys_line_length), 'k')
+                                         : "שורת עזרה " + std::to_string(r)) + "\n";
+    }
+    return out;
+  }
+
+  void Write(const std::string& name, const std::string& text) const {
+    std::ofstream(dir_ / name) << text;
+  }
+
+  tools::BuiltData Build(const std::string& sites, const std::string& help = Help()) const {
+    Write("sites.txt", sites);
+    Write("regions.txt", Regions());
+    Write("help.txt", help);
+    return tools::BuildSiteAndText((dir_ / "sites.txt").string(), (dir_ / "regions.txt").string(),
+                                   (dir_ / "help.txt").string());
+  }
+
+  // The message of the error the build throws, or "" when it succeeds.
+  std::string ErrorOf(const std::string& sites, const std::string& help = Help()) const {
+    try {
+      Build(sites, help);
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return "";
+  }
+
+  fs::path dir_;
+};
+
+// The line number in the fixture's site source of the given field of site n (1 + comment line).
+int LineOf(int n, int field) { return 1 + (n - 1) * 11 + 1 + field; }
+
+TEST_F(SourceFixture, SiteRecordsHoldRightAlignedVisualTextsAndTheirFirstLetter) {
+  const auto built = Build(Sites());
+  ASSERT_EQ(built.site_file.size(), 317 * tools::kSiteRecordSize);
+  const auto s = tools::UnpackSite(&built.site_file[7 * tools::kSiteRecordSize]);
+  EXPECT_EQ(s.name, std::string(10, ' ') + std::string(platform::Cp862("7 רתא").view()));
+  EXPECT_EQ(s.site_type, std::string(20, ' ') + std::string(platform::Cp862("ץוביק").view()));
+  EXPECT_EQ(s.founded, std::string(16, ' ') + "1907");
+  EXPECT_EQ(s.first_letter, std::string(platform::Cp862("א").view()));
+  EXPECT_EQ(s.length_bytes[0], 15);
+  EXPECT_EQ(s.length_bytes[1], 30);
+}
+
+TEST_F(SourceFixture, DescriptionsRunNineLinesAPageAndStepOverTheHelpRecords) {
+  const auto built = Build(Sites());
+  int previous_last = -1;
+  bool stepped_over_help = false;
+  for (int n = 1; n <= 316; ++n) {
+    const auto s = tools::UnpackSite(&built.site_file[n * tools::kSiteRecordSize]);
+    EXPECT_GE(s.desc_last - s.desc_first + 1, 3) << n;
+    if (s.desc_first > tools::kHelpLastRecord && previous_last < tools::kHelpFirstRecord) stepped_over_help = true;
+    EXPECT_GT(s.desc_first, previous_last) << n;
+    EXPECT_FALSE(s.desc_first <= tools::kHelpLastRecord && s.desc_last >= tools::kHelpFirstRecord) << n;
+    for (int r = s.desc_first; r <= s.desc_last; ++r) {
+      const auto t = tools::UnpackText(&built.text_file[r * tools::kTextRecordSize]);
+      EXPECT_EQ(t.row, 13 + (r - s.desc_first) % 9) << r;
+      EXPECT_EQ(t.text.size(), 72u) << r;  // right-aligned in the full width
+    }
+    previous_last = s.desc_last;
+  }
+  EXPECT_TRUE(stepped_over_help);
+  // The grid reference stands in the text as easting/northing.
+  const auto s1 = tools::UnpackSite(&built.site_file[1 * tools::kSiteRecordSize]);
+  std::string all;
+  for (int r = s1.desc_first; r <= s1.desc_last; ++r)
+    all += tools::UnpackText(&built.text_file[r * tools::kTextRecordSize]).text;
+  EXPECT_NE(all.find(std::to_string(s1.longitude) + "/" + std::to_string(s1.latitude)), std::string::npos);
+}
+
+TEST_F(SourceFixture, HelpLinesGoToTheirRecordsAndRowsAndTheKeysPageStaysNarrow) {
+  const auto built = Build(Sites());
+  const auto first = tools::UnpackText(&built.text_file[900 * tools::kTextRecordSize]);
+  EXPECT_EQ(first.row, 11);
+  EXPECT_EQ(first.text.size(), 72u);
+  const auto second = tools::UnpackText(&built.text_file[901 * tools::kTextRecordSize]);
+  EXPECT_EQ(second.row, 13);  // short pages leave a blank row between their lines
+  const auto search = tools::UnpackText(&built.text_file[929 * tools::kTextRecordSize]);
+  EXPECT_EQ(search.row, 18);  // the eight lines of the search page follow one another from row 11
+  const auto keys = tools::UnpackText(&built.text_file[935 * tools::kTextRecordSize]);
+  EXPECT_EQ(keys.text.size(), 41u);
+  EXPECT_EQ(keys.text.substr(21), std::string(20, 'k'));
+
+  const std::string error = ErrorOf(Sites(), Help(42));
+  EXPECT_NE(error.find("help.txt:"), std::string::npos) << error;
+  EXPECT_NE(error.find("holds 41"), std::string::npos) << error;
+}
+
+struct BrokenSite {
+  const char* what;
+  int site;
+  std::function<void(std::string&)> edit;
+  int field;  // the line expected in the message: 0 = the "site" line, 1-7 = the fields
+  const char* message;
+};
+
+TEST_F(SourceFixture, BrokenSourcesAreRefusedNamingTheLineAtFault) {
+  auto replace = [](std::string from, std::string to) {
+    return [from, to](std::string& text) { text.replace(text.find(from), from.size(), to); };
+  };
+  const BrokenSite cases[] = {
+      {"a name of 16 characters", 12, replace("name: אתר 12", "name: אבגדהוזחטיכלמנסע"), 1, "longer than 15"},
+      {"a name that begins with a digit", 20, replace("name: אתר 20", "name: 20 אתר"), 1, "Hebrew letter"},
+      {"a type whose first word is too long", 30, replace("type: קיבוץ", "type: קיבוץקיבוץקיבוץ"), 2, "tour panel"},
+      {"a character outside the code page", 40, replace("location: הגליל", "location: הגליל €"), 4, "not in code page 862"},
+      {"an unknown field", 50, replace("founded:", "year:"), 3, "unknown field"},
+      {"a latitude that is not a number", 60, replace("lat: ", "lat: x"), 5, "not a number"},
+      {"a point outside its map", 70,
+       [](std::string& t) {
+         const auto at = t.find("lat: ") + 5;
+         t.replace(at, t.find('\n', at) - at, "29.6");
+       },
+       5, "outside its map"},
+      {"a latitude beyond the pole", 75, replace("lat: ", "lat: 1"), 5, "no grid reference"},
+      {"a description of one line", 80,
+       [](std::string& t) { t = t.substr(0, t.find("text:")) + "text: קצר\n\n"; }, 0, "three lines"},
+  };
+  for (const auto& c : cases) {
+    const std::string error = ErrorOf(Sites([&](int n, std::string& text) {
+      if (n == c.site) c.edit(text);
+    }));
+    const std::string where = "sites.txt:" + std::to_string(LineOf(c.site, c.field)) + ":";
+    EXPECT_NE(error.find(where), std::string::npos) << c.what << ": " << error;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+  }
+  const std::string missing = ErrorOf(Sites([](int n, std::string& text) {
+    if (n == 99) text.clear();
+  }));
+  EXPECT_NE(missing.find("site 99 is missing"), std::string::npos) << missing;
+}
+
+TEST_F(SourceFixture, PointsTooCloseForTheCursorAreMovedApartAndReported) {
+  // Site 2 on the very point of site 1: the cursor placed on site 2 would pick site 1.
+  const auto built = Build(Sites([](int n, std::string& text) {
+    if (n != 2) return;
+    text.replace(text.find("lat: "), 9, "lat: 31.1");
+    text.replace(text.find("lon: "), 9, "lon: 34.8");
+  }));
+  const auto s1 = tools::UnpackSite(&built.site_file[1 * tools::kSiteRecordSize]);
+  const auto s2 = tools::UnpackSite(&built.site_file[2 * tools::kSiteRecordSize]);
+  const int dx = s1.map_x - s2.map_x, dy = s1.map_y - s2.map_y;
+  EXPECT_FALSE(dx >= -1 && dx <= 3 && dy >= -1 && dy <= 3) << dx << "," << dy;
+  ASSERT_FALSE(built.notes.empty());
+  EXPECT_NE(built.notes[0].find("site 2"), std::string::npos);
+}
+
+}  // namespace
