@@ -4,7 +4,7 @@ JOBS  ?= $(shell nproc)
 # Debian packages the build needs, from Debian 12 (bookworm), the release the project is built on.
 PACKAGES = cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev console-setup-linux zlib1g-dev libfribidi-dev libproj-dev libbenchmark-dev
 
-.PHONY: run test test-sanitize fuzz build deps clean font data
+.PHONY: run test test-sanitize soak fuzz bench build deps clean font data
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
@@ -37,6 +37,24 @@ test-sanitize: deps
 	cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLANDGUIDE_SANITIZE=ON >/dev/null
 	cmake --build $(BUILD)-sanitize -j $(JOBS)
 	cd $(BUILD)-sanitize && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+
+# Every benchmark in one table (functions by Google Benchmark, whole runs as processes, and the
+# instruction count of the scripted session under callgrind).
+BENCH_PACKAGES = valgrind time
+bench:
+	$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(BENCH_PACKAGES)"
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+	bench/run_benchmarks.sh $(BUILD) . $(BENCH_RUNS)
+
+BENCH_RUNS ?= 10
+
+# The long soak: random sessions of 10,000 and 100,000 keys through the sanitized runner.
+soak: deps
+	cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLANDGUIDE_SANITIZE=ON >/dev/null
+	cmake --build $(BUILD)-sanitize -j $(JOBS) --target scenario_tests landguide-headless
+	cd $(BUILD)-sanitize && $(SANITIZER_ENV) ./tests/scenario_tests --gtest_also_run_disabled_tests \
+	  --gtest_filter='SoakTest.*'
 
 # The fuzz targets (libFuzzer, so clang; version 16 for std::source_location), each for FUZZ_SECONDS.
 # New inputs go to the build's own corpus; the committed seeds in fuzz/corpus/ are only read.

@@ -1,0 +1,48 @@
+# Installs the build into PREFIX and checks what landed there; then starts the installed runner in the
+# installed data folder, and the launcher from elsewhere, which must find its data all the same.
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
+                RESULT_VARIABLE installed OUTPUT_QUIET)
+if(NOT installed EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${installed}")
+endif()
+
+set(expected ${BINDIR}/landguide ${BINDIR}/landguide-headless ${MANDIR}/man6/landguide.6
+             ${MANDIR}/man6/landguide-headless.6 ${APPDIR}/applications/landguide.desktop
+             ${APPDIR}/icons/hicolor/128x128/apps/landguide.png)
+foreach(name atar.dat ftx.dat CGA.BGI map map0 at0.dts at1.dts at2.dts at3.dts vt2.dts vt3.dts vt4.dts vt5.dts vt6.dts)
+  list(APPEND expected ${DATADIR}/${name})
+endforeach()
+foreach(m RANGE 1 12)
+  list(APPEND expected ${DATADIR}/MAP${m})
+endforeach()
+foreach(file ${expected})
+  if(NOT EXISTS ${PREFIX}/${file})
+    message(FATAL_ERROR "not installed: ${file}")
+  endif()
+endforeach()
+
+# The installed data is the shipped data, byte for byte.
+file(SHA256 ${PREFIX}/${DATADIR}/atar.dat installed_sites)
+file(SHA256 ${CMAKE_CURRENT_LIST_DIR}/../data/atar.dat shipped_sites)
+if(NOT installed_sites STREQUAL shipped_sites)
+  message(FATAL_ERROR "the installed site file differs from the shipped one")
+endif()
+
+# The runner in the installed data folder: voice menu, no voice, the title, the main menu, where the
+# script ends (status 124) with the graphics screen dumped.
+execute_process(COMMAND ${PREFIX}/${BINDIR}/landguide-headless --keys "3{Enter}" --out ${PREFIX}/run
+                WORKING_DIRECTORY ${PREFIX}/${DATADIR} RESULT_VARIABLE ran OUTPUT_VARIABLE said)
+if(NOT ran EQUAL 124 OR NOT said STREQUAL "" OR NOT EXISTS ${PREFIX}/run/final.png)
+  message(FATAL_ERROR "the installed runner did not reach the main menu: status ${ran}, output '${said}'")
+endif()
+
+# The launcher, started from the prefix: the program waits for its first key and is stopped after a
+# while; had it not found its data it would have written the run-time or graphics report by then.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+                        ${PREFIX}/${BINDIR}/landguide
+                WORKING_DIRECTORY ${PREFIX} TIMEOUT 3 RESULT_VARIABLE launched OUTPUT_VARIABLE said)
+if(said MATCHES "Runtime error|BGI Error")
+  message(FATAL_ERROR "the launcher did not start the program in its data folder: ${said}")
+endif()
+message(STATUS "installed and started: runner ${ran}, launcher ${launched}")

@@ -1,0 +1,243 @@
+// Long random sessions through the headless runner: bursts of keys that walk from the main menu into
+// the help, the tour (map menu, cursor, picking, description pages, search, help from the tour) and
+// the quiz, with random keys of every kind mixed in, ending at the main menu with 9. The run must end
+// as a normal run ends, and its memory must not grow with the length of the session.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/support/runner.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Keys of every kind: printable characters (a brace written as "{{"), named keys and raw bytes. The
+// digit 9 is left out, since in the main menu it ends the session before its time.
+class KeyMaker {
+ public:
+  explicit KeyMaker(uint32_t seed) : random_(seed) {}
+
+  int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+  const std::string& Pick(const std::vector<std::string>& keys) { return keys[static_cast<std::size_t>(Below(static_cast<int>(keys.size())))]; }
+
+  std::string AnyKey() {
+    static const std::vector<std::string> named = {
+        "{F1}", "{F2}", "{F3}", "{F4}", "{F5}", "{F6}", "{F7}", "{F8}", "{F10}", "{Enter}", "{Esc}",
+        "{Bksp}", "{Tab}", "{Up}", "{Down}", "{Left}", "{Right}", "{Home}", "{End}", "{PgUp}", "{PgDn}",
+        "{Ins}", "{Del}", "{Alt+N}", "{Ctrl+X}", "{Shift+F1}", "{0x00}", "{0xFF}", "{0x80}", "{0x1B}"};
+    if (Below(3) == 0) return Pick(named);
+    char c = static_cast<char>(' ' + Below(95));
+    if (c == '9') c = '8';
+    return c == '{' ? "{{" : std::string(1, c);
+  }
+
+  // `count` keys, each from `usual` or (one in four) any key at all.
+  std::string Mix(const std::vector<std::string>& usual, int count) {
+    std::string keys;
+    for (int i = 0; i < count; ++i) keys += Below(4) == 0 ? AnyKey() : Pick(usual);
+    return keys;
+  }
+
+ private:
+  std::mt19937 random_;
+};
+
+struct Script {
+  std::string text;
+  int keys = 0;  // keystrokes in the script
+};
+
+// A session of about `wanted` keystrokes.
+Script MakeSession(int wanted, uint32_t seed) {
+  KeyMaker k(seed);
+  Script script;
+  auto add = [&](const std::string& keys) {
+    script.text += keys;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i] == '{') i = keys[i + 1] == '{' ? i + 1 : keys.find('}', i);
+      ++script.keys;
+    }
+  };
+  static const std::vector<std::string> help = {"{F1}", "{F2}", "{F3}", "{F4}", "{F5}", "{F6}", "{PgDn}", "{PgUp}", "{Enter}"};
+  static const std::vector<std::string> moves = {"{Up}", "{Down}", "{Left}", "{Right}", "7", "8", "4", "6", "1", "2", "3", "+", "{F3}"};
+  static const std::vector<std::string> pages = {"{PgDn}", "{PgUp}", "{PgDn}"};
+  static const std::vector<std::string> letters = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L"};
+  static const std::vector<std::string> digits = {"1", "2", "3", "4", "5", "6", "7", "8", "0", "{Bksp}"};
+  static const std::vector<std::string> answers = {"1", "2", "3", "4", "5", "0", "{Bksp}", "x"};
+
+  // The voice menu first: a refused key or two, the page about the voice, then the internal speaker,
+  // so that every main menu entry and every quiz answer speaks its clip; the title.
+  add(k.Mix({"0", "5", "{Enter}"}, 3) + "0{Enter}1{Enter}");
+  while (script.keys < wanted) {
+    switch (k.Below(4)) {
+      case 0:  // instructions
+        add("1" + k.Mix(help, 5 + k.Below(20)) + "{F9}");
+        break;
+      case 1: {  // the tour
+        std::string tour = "2{F2}" + k.Pick(letters);
+        for (int visit = k.Below(6); visit >= 0; --visit) {
+          tour += k.Mix(moves, 5 + k.Below(30)) + "{F3}";
+          switch (k.Below(5)) {
+            case 0: tour += "{F4}" + k.Mix(pages, k.Below(6)) + "{Enter}"; break;
+            case 1: tour += "{F5}" + k.Pick(letters) + k.Mix(digits, 1 + k.Below(3)) + "{Enter}"; break;
+            case 2: tour += "{F1}" + k.Mix(help, k.Below(8)) + "{F9}"; break;
+            case 3: tour += "{F2}" + (k.Below(4) == 0 ? std::string("X") : k.Pick(letters)); break;
+            default: tour += k.AnyKey(); break;
+          }
+        }
+        add(tour + "{F10}");
+        break;
+      }
+      case 2: {  // the quiz for one or two players
+        const bool two = k.Below(2) == 0;
+        std::string quiz = two ? "2" : "1";
+        for (int player = two ? 2 : 1; player > 0; --player) quiz += k.Mix(letters, 1 + k.Below(12)) + "{Enter}";
+        for (int round = 1 + k.Below(4); round > 0; --round) {
+          for (int player = two ? 2 : 1; player > 0; --player) quiz += k.Mix(answers, 1 + k.Below(3)) + "{Enter}";
+          quiz += round > 1 ? "{Enter}" : "{End}";
+        }
+        add("3" + quiz);
+        break;
+      }
+      default:  // keys the main menu refuses
+        add(k.Mix({"0", "4", "5", "{Enter}", "{F1}", "x"}, 1 + k.Below(4)));
+        break;
+    }
+  }
+  // Back to the main menu from wherever a stray key left the session, then the end.
+  // Each round of these keys brings every screen nearer the main menu: an answer for a waiting quiz
+  // prompt and End for the round's end (the prompt of the next player takes no End), F9 out of the
+  // help, 0 out of the search and the tour; in the main menu "1" only enters the help that the F9
+  // leaves again.
+  for (int i = 0; i < 8; ++i) add("1{Enter}{End}{End}{End}{F9}0{F10}");
+  add("{F9}9");
+  return script;
+}
+
+struct SoakRun {
+  int exit_status = -1;
+  long peak_rss_kib = 0;
+  std::vector<std::string> trace;
+  std::string standard_error;
+};
+
+// Runs the runner in `dir` over a key file and takes the child's own peak resident size.
+SoakRun RunSession(const testing_support::Scenario& scenario, const Script& script, const std::string& tag) {
+  const fs::path keys = scenario.dir() / ("keys-" + tag);
+  std::ofstream(keys, std::ios::binary) << script.text;
+  const fs::path out = scenario.dir() / ("out-" + tag);
+  const fs::path errors = scenario.dir() / ("stderr-" + tag);
+  const std::string binary = testing_support::HeadlessBinary().string();
+  std::vector<std::string> args = {binary, "--keys-file", keys.string(), "--out", out.string()};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  // Freed memory that AddressSanitizer holds back to catch late uses would read as growth; with its
+  // quarantine off, the resident size of a sanitized runner is the program's own again.
+  std::vector<std::string> environment;
+  std::string asan_options = "ASAN_OPTIONS=";
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    if (entry.rfind("ASAN_OPTIONS=", 0) == 0) asan_options = entry + ":";
+    else environment.push_back(entry);
+  }
+  environment.push_back(asan_options + "quarantine_size_mb=0:thread_local_quarantine_size_kb=0");
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  pid_t child = 0;
+  SoakRun run;
+  const int started = posix_spawn(&child, binary.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) return run;
+  int status = 0;
+  rusage usage{};
+  if (wait4(child, &status, 0, &usage) != child) return run;
+  run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.peak_rss_kib = usage.ru_maxrss;
+  run.trace = testing_support::HeadlessRun{0, "", "", out}.TraceTexts();
+  run.standard_error = testing_support::ReadWholeFile(errors);
+  return run;
+}
+
+bool TraceHas(const SoakRun& run, const std::string& event) {
+  for (const std::string& e : run.trace)
+    if (e == event) return true;
+  return false;
+}
+
+int CountEvents(const SoakRun& run, const std::string& prefix) {
+  int count = 0;
+  for (const std::string& e : run.trace) count += e.rfind(prefix, 0) == 0;
+  return count;
+}
+
+void ExpectCleanEnd(const SoakRun& run, const Script& script, int distinct_maps) {
+  std::string last_events;
+  for (std::size_t i = run.trace.size() > 12 ? run.trace.size() - 12 : 0; i < run.trace.size(); ++i)
+    last_events += run.trace[i] + "\n";
+  EXPECT_EQ(run.exit_status, 0) << "a session of " << script.keys << " keys; it ended with\n" << last_events;
+  EXPECT_EQ(run.standard_error, "");
+  ASSERT_FALSE(run.trace.empty());
+  EXPECT_EQ(run.trace.back(), "exit 0");
+  // The session went everywhere: the help, the tour and the quiz each spoke their entry's clip, the
+  // quiz its reactions; the map menu, the regional maps and the text screens were shown.
+  for (const char* clip : {"clip at1.dts", "clip at2.dts", "clip at3.dts", "clip vt6.dts"})
+    EXPECT_GT(CountEvents(run, clip), 0) << clip;
+  EXPECT_GT(CountEvents(run, "open map0"), 0);
+  EXPECT_GT(CountEvents(run, "mode text"), 0);
+  int maps = 0;
+  for (int m = 1; m <= 12; ++m) maps += TraceHas(run, "open MAP" + std::to_string(m));
+  EXPECT_GE(maps, distinct_maps) << "regional maps opened";
+}
+
+// A short session and one ten times longer: both end at the main menu with 9, and the longer one
+// needs no more memory than the short one beyond a small allowance.
+void SoakAndCompare(int short_keys) {
+  if (!testing_support::DataSetAvailable()) GTEST_SKIP() << "no data set";
+  testing_support::Scenario scenario;
+  scenario.CopyDataSet();
+  const Script brief = MakeSession(short_keys, 1);
+  const Script full = MakeSession(short_keys * 10, 2);
+  const SoakRun first = RunSession(scenario, brief, "short");
+  const SoakRun second = RunSession(scenario, full, "long");
+  ExpectCleanEnd(first, brief, 2);
+  ExpectCleanEnd(second, full, 12);
+  ASSERT_GT(first.peak_rss_kib, 0);
+  ::testing::Test::RecordProperty("peak_rss_kib_short", std::to_string(first.peak_rss_kib));
+  ::testing::Test::RecordProperty("peak_rss_kib_long", std::to_string(second.peak_rss_kib));
+  std::cout << "peak resident size " << first.peak_rss_kib << " KiB after " << brief.keys << " keys, "
+            << second.peak_rss_kib << " KiB after " << full.keys << " keys\n";
+  EXPECT_LE(second.peak_rss_kib, first.peak_rss_kib + first.peak_rss_kib / 10 + 2048)
+      << "peak resident size: " << first.peak_rss_kib << " KiB after " << brief.keys << " keys, "
+      << second.peak_rss_kib << " KiB after " << full.keys << " keys";
+}
+
+TEST(SoakTest, RandomSessionEndsCleanlyAndItsMemoryStaysFlat) { SoakAndCompare(1000); }
+
+// The long soak of `make soak`: 10,000 and 100,000 keys.
+TEST(SoakTest, DISABLED_HundredThousandKeys) { SoakAndCompare(10000); }
+
+}  // namespace
