@@ -252,6 +252,19 @@ TEST_F(TitleScreens, AFailedLoadShowsOnlyTheNumberOfTheSiteBeingRead) {
   CloseFile(SiteFile);
 }
 
+TEST_F(ShellScreens, TheGraphicsStartMessageLandsInTheTopRowWhereverTheTextCursorWas) {
+  EnterTextMode();
+  GotoXY(40, 20);
+  WriteString("a text screen's last words");
+  StartGraphics();
+  const Screen screen = Capture();
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) {
+      if (y == 0 && x < 64) continue;  // where the message goes
+      ASSERT_EQ(At(screen, x, y), 0) << "(" << x << ", " << y << ")";
+    }
+}
+
 // Start-up up to the main menu at a given time of day; the screen of the main menu.
 Screen MainMenuAt(uint16_t hour, uint16_t minute, uint16_t second, uint16_t hundredths) {
   shell_test::SnapshotHost host;
