@@ -168,8 +168,10 @@ bool SdlHost::HandleEvents() {
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) held_scancode_ = SDL_SCANCODE_UNKNOWN;
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          view_.Invalidate();
           last_present_ = Clock::now() - kFramePeriod;
+        }
         break;
       default:
         break;

@@ -83,6 +83,13 @@ bool View::EnsureIntermediate(int width, int height) {
 
 void View::Present() {
   platform::RenderFrame(frame_);
+  // Most frames repeat the last one (the program is waiting): scaling them again would only burn time.
+  const auto pixels = static_cast<std::size_t>(frame_.width) * static_cast<std::size_t>(frame_.height);
+  if (shown_valid_ && shown_.width == frame_.width && shown_.height == frame_.height &&
+      std::equal(frame_.pixels.begin(), frame_.pixels.begin() + static_cast<std::ptrdiff_t>(pixels), shown_.pixels.begin()))
+    return;
+  shown_ = frame_;
+  shown_valid_ = true;
   SDL_Texture* source = SourceTexture(frame_.width, frame_.height);
   SDL_UpdateTexture(source, nullptr, frame_.pixels.data(), frame_.width * 4);
 
@@ -111,6 +118,7 @@ void View::Present() {
 void View::ToggleFullScreen() {
   full_screen_ = !full_screen_;
   SDL_SetWindowFullscreen(window_, full_screen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  Invalidate();
 }
 
 }  // namespace sdl_host

@@ -18,8 +18,11 @@ class View {
   View& operator=(const View&) = delete;
 
   bool Open(const char* title, std::string& error);
-  // Renders the display as it is now (blink and cursor by machine time) and shows it.
+  // Renders the display as it is now (blink and cursor by machine time) and shows it, unless the
+  // window already shows exactly that picture.
   void Present();
+  // The window's contents are lost or its size changed: the next Present draws whatever it shows.
+  void Invalidate() { shown_valid_ = false; }
   void ToggleFullScreen();
 
  private:
@@ -35,6 +38,8 @@ class View {
   int intermediate_height_ = 0;
   bool full_screen_ = false;
   platform::Frame frame_;
+  platform::Frame shown_;  // the picture in the window now
+  bool shown_valid_ = false;
 };
 
 }  // namespace sdl_host
