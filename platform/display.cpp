@@ -155,11 +155,13 @@ void FillPixelRow(int y, int x1, int x2, uint8_t pattern, uint8_t colour) {
   }
   if (x1 & 3) put(first++, x1 & 3, 3);
   if ((x2 & 3) != 3) put(last--, 0, x2 & 3);
-  if (halves[0] == halves[1]) {
+  if (halves[0] == halves[1] && last - first >= 16) {
+    // A long run of one colour (a clear, a bar): one block fill.
     std::memset(row + first, halves[0], static_cast<std::size_t>(last - first + 1));
-  } else {
-    for (int index = first; index <= last; ++index) row[index] = halves[static_cast<std::size_t>(index & 1)];
+    return;
   }
+  // A short run (the runs of a map picture are at most 16 bytes) costs less byte by byte.
+  for (int index = first; index <= last; ++index) row[index] = halves[static_cast<std::size_t>(index & 1)];
 }
 
 uint8_t CellCharacter(int column, int row) {
