@@ -273,6 +273,8 @@ void PortWrite(uint16_t port, uint8_t value) {
 
 void IdleStep() { Spend(costs.idle_step); }
 
+void IdleSteps(uint32_t count) { Spend(costs.idle_step * count); }
+
 uint8_t ReadBiosByte(uint16_t offset) {
   switch (offset) {
     case kBiosPrinterBase:

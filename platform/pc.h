@@ -31,6 +31,8 @@ uint8_t PortRead(uint16_t port);
 void PortWrite(uint16_t port, uint8_t value);
 // The processor's shortest no-operation step.
 void IdleStep();
+// `count` idle steps in a row: a busy-wait loop, taking the time of as many single steps.
+void IdleSteps(uint32_t count);
 
 // ---- BIOS data area (segment 0040h) ----------------------------------------------------------------
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 
 #include "shell/kit.h"
@@ -14,14 +15,12 @@ constexpr uint16_t kBlockBits = kBlockBytes * 8;  // 1,752
 constexpr int16_t kMaxBitDelay = 245;             // what the delay loop can hold
 constexpr uint8_t kSpeakerBits = 0x03;            // port 61h: channel 2 gate and speaker data
 
-void BitDelay() {
-  for (int16_t step = 0; step < BitDelayLength; ++step) IdleStep();
-}
+void BitDelay() { IdleSteps(static_cast<uint32_t>(std::max<int16_t>(BitDelayLength, 0))); }
 
 // Latches channel 0 and reads its count; the low byte is read only to get at the high byte.
 uint8_t ReadClockHighByte() {
   PortWrite(kTimerControlPort, 0x00);
-  for (int step = 0; step < 10; ++step) IdleStep();
+  IdleSteps(10);
   PortRead(kTimerChannel0Port);
   return PortRead(kTimerChannel0Port);
 }
