@@ -48,6 +48,24 @@ TEST_F(PcTest, PortAccessesAndIdleStepsCostTheirFixedTime) {
   EXPECT_EQ(MachineClocks() - start, 268u);
 }
 
+TEST_F(PcTest, ARunOfIdleStepsTakesTheTimeOfAsManySingleSteps) {
+  // From every leftover below one clock, a run and the same number of single steps end together.
+  for (uint32_t count : {0u, 1u, 5u, 6u, 206u, 245u}) {
+    for (int lead = 0; lead < 7; ++lead) {
+      ResetPc();
+      for (int i = 0; i < lead; ++i) IdleStep();
+      const uint64_t before = MachineClocks();
+      for (uint32_t i = 0; i < count; ++i) IdleStep();
+      const uint64_t singles = MachineClocks() - before;
+      ResetPc();
+      for (int i = 0; i < lead; ++i) IdleStep();
+      const uint64_t again = MachineClocks();
+      IdleSteps(count);
+      EXPECT_EQ(MachineClocks() - again, singles) << count << " after " << lead;
+    }
+  }
+}
+
 TEST_F(PcTest, SystemClockChannelCountsDownThrough65536PerTickAndHoldsItsLatch) {
   AdvanceMachineTime(1000);
   const uint64_t latched_at = MachineClocks();
