@@ -4,7 +4,7 @@ JOBS  ?= $(shell nproc)
 # Debian packages the build needs, from Debian 12 (bookworm), the release the project is built on.
 PACKAGES = cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev console-setup-linux zlib1g-dev libfribidi-dev libproj-dev libbenchmark-dev
 
-.PHONY: run test test-sanitize test-window soak fuzz bench build deps clean font fulldata
+.PHONY: run test test-sanitize test-window soak fuzz bench build deps clean font data
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
@@ -89,7 +89,7 @@ clean:
 font: build
 	./$(BUILD)/tools/fontbuild
 
-# The full data set from its sources in data/src, into data/full.
-fulldata: build
-	./$(BUILD)/tools/sitebuild data/src data/full
-	./$(BUILD)/tools/picbuild data/src data/full
+# The data set from its sources in data/src.
+data: build
+	./$(BUILD)/tools/sitebuild data/src data
+	./$(BUILD)/tools/picbuild data/src data

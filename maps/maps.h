@@ -26,6 +26,10 @@ void ClearSiteDetails();  // blanks the site values, not the labels
 
 // ---- Map cursor and site picking -----------------------------------------------------------------
 
+// Where the cursor stands on a newly chosen map, and at the start of every tour.
+inline constexpr int16_t kCursorHomeX = 70;
+inline constexpr int16_t kCursorHomeY = 100;
+
 extern int16_t QuietKey;  // 1: a key that moves nothing is not answered with a beep
 // The cursor image in the graphics layer's format: a 7x7 outline in colour 3 around a 5x5 inside in
 // colour 0. One buffer serves the whole run; it is obtained at the first build.

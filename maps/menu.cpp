@@ -43,10 +43,6 @@ constexpr std::array<Region, kMapCount + 1> kRegions = {{
     {kRegionL, "MAP12"},
 }};
 
-// The cursor's place on a newly chosen map.
-constexpr int16_t kCursorHomeX = 70;
-constexpr int16_t kCursorHomeY = 100;
-
 char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace

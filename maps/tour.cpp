@@ -64,8 +64,8 @@ void RunTour() {
   MapFileName = " ";
   CurrentMap = 0;
   CursorShown = 0;
-  CursorStartX = 70;
-  CursorStartY = 100;
+  CursorStartX = kCursorHomeX;
+  CursorStartY = kCursorHomeY;
   StartGraphics();
   DrawTourPanel();
 

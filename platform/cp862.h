@@ -57,6 +57,21 @@ constexpr char32_t Cp862Char(uint8_t b) {
   return b;
 }
 
+// Decodes the UTF-8 character at `at` of `bytes` (`size` of them); `length` becomes its byte count,
+// or 0 when the sequence runs past the end.
+template <typename Bytes>
+constexpr char32_t DecodeUtf8(const Bytes& bytes, std::size_t size, std::size_t at, std::size_t& length) {
+  const auto lead = static_cast<unsigned char>(bytes[at]);
+  length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 4;
+  if (at + length > size) {
+    length = 0;
+    return 0;
+  }
+  char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (static_cast<unsigned char>(bytes[at + k]) & 0x3F);
+  return c;
+}
+
 // UTF-8 of a run of CP862 bytes, as a screen shows them.
 std::string Cp862ToUtf8(std::string_view bytes);
 
@@ -79,27 +94,11 @@ inline void NotInCp862() {}
 template <std::size_t N>
 consteval Cp862Text<N> Cp862(const char (&utf8)[N]) {
   Cp862Text<N> out;
-  std::size_t i = 0;
-  while (i + 1 < N) {  // the last byte is the literal's terminating zero
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    char32_t c = 0;
-    std::size_t extra = 0;
-    if (lead < 0x80) {
-      c = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      c = lead & 0x1F;
-      extra = 1;
-    } else if ((lead & 0xF0) == 0xE0) {
-      c = lead & 0x0F;
-      extra = 2;
-    } else {
-      c = lead & 0x07;
-      extra = 3;
-    }
-    for (std::size_t k = 1; k <= extra; ++k) c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    i += 1 + extra;
-    const int b = Cp862Byte(c);
-    if (b < 0) detail::NotInCp862();
+  constexpr std::size_t size = N - 1;  // the literal's terminating zero is not part of the text
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < size; i += length) {
+    const int b = Cp862Byte(DecodeUtf8(utf8, size, i, length));
+    if (b < 0 || length == 0) detail::NotInCp862();
     out.bytes[out.length++] = static_cast<char>(b);
   }
   return out;

@@ -1,6 +1,8 @@
 #include "platform/display.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/host.h"
 #include "platform/machine.h"
@@ -125,6 +127,39 @@ void PutPixel(int x, int y, uint8_t colour) {
   uint8_t& byte = state.memory[PixelOffset(x, y)];
   const int shift = PixelShift(x);
   byte = static_cast<uint8_t>((byte & ~(3 << shift)) | ((colour & 3) << shift));
+}
+
+void FillPixelRow(int y, int x1, int x2, uint8_t pattern, uint8_t colour) {
+  if (y < 0 || y >= kGraphicsHeight) return;
+  x1 = std::max(x1, 0);
+  x2 = std::min(x2, kGraphicsWidth - 1);
+  if (x1 > x2) return;
+  // The four pixels of a byte under one half of the pattern: set bits in the colour, clear bits 0.
+  static constexpr std::array<uint8_t, 16> kPixelsOfNibble = {0x00, 0x03, 0x0C, 0x0F, 0x30, 0x33, 0x3C, 0x3F,
+                                                              0xC0, 0xC3, 0xCC, 0xCF, 0xF0, 0xF3, 0xFC, 0xFF};
+  const auto all_in_colour = static_cast<uint8_t>((colour & 3) * 0x55);
+  const std::array<uint8_t, 2> halves = {static_cast<uint8_t>(kPixelsOfNibble[pattern >> 4] & all_in_colour),
+                                         static_cast<uint8_t>(kPixelsOfNibble[pattern & 15] & all_in_colour)};
+  uint8_t* row = &state.memory[PixelOffset(0, y)];
+  // A byte holds pixels 4i to 4i + 3; even bytes lie under the pattern's left half.
+  const auto put = [&](int index, int from, int to) {
+    const auto mask = static_cast<uint8_t>((0xFFu >> (2 * from)) & (0xFFu << (2 * (3 - to))));
+    const uint8_t value = halves[static_cast<std::size_t>(index & 1)];
+    row[index] = static_cast<uint8_t>((row[index] & ~mask) | (value & mask));
+  };
+  int first = x1 >> 2;
+  int last = x2 >> 2;
+  if (first == last) {
+    put(first, x1 & 3, x2 & 3);
+    return;
+  }
+  if (x1 & 3) put(first++, x1 & 3, 3);
+  if ((x2 & 3) != 3) put(last--, 0, x2 & 3);
+  if (halves[0] == halves[1]) {
+    std::memset(row + first, halves[0], static_cast<std::size_t>(last - first + 1));
+  } else {
+    for (int index = first; index <= last; ++index) row[index] = halves[static_cast<std::size_t>(index & 1)];
+  }
 }
 
 uint8_t CellCharacter(int column, int row) {

@@ -28,6 +28,9 @@ VideoMode CurrentVideoMode();
 // Graphics pixels (colour numbers 0-3); coordinates outside the screen are ignored / read as 0.
 uint8_t GetPixel(int x, int y);
 void PutPixel(int x, int y, uint8_t colour);
+// Paints pixels x1..x2 of row y (clipped to the screen) from an 8-pixel pattern anchored to the
+// screen: where bit 7 - (x mod 8) is set the pixel takes `colour`, elsewhere colour 0.
+void FillPixelRow(int y, int x1, int x2, uint8_t pattern, uint8_t colour);
 
 // Text cells (column 0-79, row 0-24).
 uint8_t CellCharacter(int column, int row);

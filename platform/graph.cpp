@@ -153,6 +153,13 @@ void PlotLinePoint(int x, int y, bool mostly_horizontal) {
 
 void DrawLine(int x1, int y1, int x2, int y2) {
   const uint16_t pattern = state.line_pattern;
+  if (y1 == y2 && pattern == 0xFFFF) {
+    // A solid horizontal line (the map pictures are made of them) is painted a row at a time.
+    const int rows = state.thickness == THICK_WIDTH ? 1 : 0;
+    for (int y = y1 - rows; y <= y1 + rows; ++y)
+      FillPixelRow(y, std::min(x1, x2), std::max(x1, x2), 0xFF, static_cast<uint8_t>(state.colour & kMaxColour));
+    return;
+  }
   if (y1 == y2) {
     // Horizontal and vertical lines take the pattern by absolute coordinate.
     for (int x = std::min(x1, x2); x <= std::max(x1, x2); ++x)
@@ -276,8 +283,7 @@ std::string_view grapherrormsg(int code) {
 
 void cleardevice() {
   RequireGraphics();
-  for (int y = 0; y < kGraphicsHeight; ++y)
-    for (int x = 0; x < kGraphicsWidth; ++x) PutPixel(x, y, 0);
+  for (int y = 0; y < kGraphicsHeight; ++y) FillPixelRow(y, 0, kGraphicsWidth - 1, 0, 0);
 }
 
 void setcolor(int colour) {
@@ -310,8 +316,8 @@ void bar(int x1, int y1, int x2, int y2) {
   // The empty pattern has no set bits, so it paints the background colour 0 like every pattern's
   // clear bits; the pattern is anchored to the screen, not to the bar.
   for (int y = top; y <= bottom; ++y)
-    for (int x = left; x <= right; ++x)
-      Plot(x, y, (pattern[static_cast<std::size_t>(y & 7)] & (0x80 >> (x & 7))) ? state.fill_colour : 0);
+    FillPixelRow(y, left, right, pattern[static_cast<std::size_t>(y & 7)],
+                 static_cast<uint8_t>(state.fill_colour & kMaxColour));
 }
 
 void setlinestyle(int style, uint16_t pattern, int thickness) {

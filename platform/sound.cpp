@@ -202,23 +202,50 @@ void DiscardSoundBefore(uint64_t first) {
   while (sound.external.size() > 1 && static_cast<double>(sound.external[1].clock) <= clock) sound.external.pop_front();
 }
 
+namespace {
+
+// What a line does from a change on, as far as it can be heard: steady low, steady high, or a tone.
+enum class LineSound : uint8_t { Low, High, Tone };
+
+LineSound SoundOf(const SpeakerDrive& drive) {
+  if (!drive.data) return LineSound::Low;
+  return drive.gate && drive.counting ? LineSound::Tone : LineSound::High;
+}
+LineSound SoundOf(uint8_t level) { return level ? LineSound::High : LineSound::Low; }
+
+struct LineRest {
+  bool steady;                // no tone, and the same level since `since`
+  uint64_t since;             // the change that set the present level
+  uint64_t until;             // the next change to another sound, or UINT64_MAX
+};
+
+// How a line rests around `clock`: changes that keep its sound (a gate switched while the data bit is
+// off, the same level written again) do not count.
+template <typename Change, typename Sound>
+LineRest RestAt(const std::deque<Change>& changes, double clock, Sound sound_of) {
+  const size_t at = ChangeAt(changes, clock);
+  const LineSound now = sound_of(changes[at]);
+  size_t first = at;
+  while (first > 0 && sound_of(changes[first - 1]) == now) --first;
+  size_t next = at + 1;
+  while (next < changes.size() && sound_of(changes[next]) == now) ++next;
+  return {now != LineSound::Tone, first == 0 ? 0 : changes[first].clock,
+          next < changes.size() ? changes[next].clock : UINT64_MAX};
+}
+
+}  // namespace
+
 uint64_t SilentSamplesFrom(uint64_t first) {
   // The DC blocker's tail of a step has died away well within this.
   constexpr double kRestClocks = kTimerInputHz / 10.0;
   const std::lock_guard lock(sound_mutex);
   const double clock = static_cast<double>(first) * kClocksPerSample;
-  const size_t internal_index = ChangeAt(sound.internal, clock);
-  const size_t external_index = ChangeAt(sound.external, clock);
-  const SpeakerDriveChange& internal = sound.internal[internal_index];
-  const DeviceChange& external = sound.external[external_index];
-  const bool tone = internal.drive.data && internal.drive.gate && internal.drive.counting;
-  if (tone || static_cast<double>(internal.clock) + kRestClocks > clock ||
-      static_cast<double>(external.clock) + kRestClocks > clock)
-    return 0;
-  uint64_t next = UINT64_MAX;
-  if (internal_index + 1 < sound.internal.size()) next = sound.internal[internal_index + 1].clock;
-  if (external_index + 1 < sound.external.size()) next = std::min(next, sound.external[external_index + 1].clock);
-  if (next == UINT64_MAX) return 0;
+  const LineRest internal =
+      RestAt(sound.internal, clock, [](const SpeakerDriveChange& c) { return SoundOf(c.drive); });
+  const LineRest external = RestAt(sound.external, clock, [](const DeviceChange& c) { return SoundOf(c.level); });
+  if (!internal.steady || !external.steady) return 0;
+  if (static_cast<double>(std::max(internal.since, external.since)) + kRestClocks > clock) return 0;
+  const uint64_t next = std::min({MachineClocks(), internal.until, external.until});
   const uint64_t next_sample = AudioSampleAtClock(next);
   return next_sample > first ? next_sample - first : 0;
 }

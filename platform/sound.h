@@ -15,9 +15,9 @@ uint64_t AudioSampleAtClock(uint64_t clocks);
 void RenderSound(uint64_t first, std::span<int16_t> out);
 // The host has played everything before sample `first`; what lies before it may be forgotten.
 void DiscardSoundBefore(uint64_t first);
-// How many samples from `first` on are silent before the speakers next change: 0 unless both have
-// been at rest (no tone, no change) for long enough before `first` that the speaker cone is still,
-// and a change is already recorded. A host that has fallen behind the machine may skip them.
+// How many samples from `first` on are silent: up to the speakers' next change, or up to the present
+// moment of machine time when none is recorded; 0 unless both have been at rest (no tone, no change)
+// long enough before `first` that the speaker cone is still. A host behind the machine may skip them.
 uint64_t SilentSamplesFrom(uint64_t first);
 
 void ResetSound();

@@ -23,7 +23,7 @@ void StartGraphics() {
   WriteString(grapherrormsg(result));
 }
 
-void EnterTextMode() { TextMode(CO80); }
+void EnterTextMode() { TextMode(BW80); }  // video mode 2, 80x25 text
 
 int ProgramMain() {
   StartGraphics();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/lib/builder_args.h"
 #include "tools/lib/geography.h"
 #include "tools/lib/picture.h"
 #include "tools/lib/records.h"
@@ -31,21 +32,14 @@ void Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool check = false;
-  std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
-      Usage();
-      return 0;
-    }
-    if (std::strcmp(argv[i], "--check") == 0) check = true;
-    else args.emplace_back(argv[i]);
-  }
-  if (args.size() != 2) {
+  const tools::BuilderArgs args = tools::ParseBuilderArgs(argc, argv);
+  if (args.help || !args.complete) {
     Usage();
-    return 2;
+    return args.help ? 0 : 2;
   }
-  const std::string src = args[0], out = args[1];
+  const bool check = args.check;
+  const std::string& src = args.src;
+  const std::string& out = args.out;
   try {
     const auto pictures = tools::BuildPictures(src, tools::ReadWholeFile(out + "/atar.dat"));
     bool ok = true;

@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "tools/lib/builder_args.h"
 #include "tools/lib/records.h"
 #include "tools/lib/sources.h"
 
@@ -37,21 +38,14 @@ bool SameAsFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool check = false;
-  std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
-      Usage();
-      return 0;
-    }
-    if (std::strcmp(argv[i], "--check") == 0) check = true;
-    else args.emplace_back(argv[i]);
-  }
-  if (args.size() != 2) {
+  const tools::BuilderArgs args = tools::ParseBuilderArgs(argc, argv);
+  if (args.help || !args.complete) {
     Usage();
-    return 2;
+    return args.help ? 0 : 2;
   }
-  const std::string src = args[0], out = args[1];
+  const bool check = args.check;
+  const std::string& src = args.src;
+  const std::string& out = args.out;
   try {
     const auto built = tools::BuildSiteAndText(src + "/sites.txt", src + "/regions.txt",
                                                src + "/help.txt");

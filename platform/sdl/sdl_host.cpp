@@ -85,7 +85,10 @@ void SdlHost::CatchUpMachine() {
 
 void SdlHost::PresentIfDue() {
   const auto now = Clock::now();
-  if (now - last_present_ < kFramePeriod) return;
+  // What the program drew in answer to a key is shown at the first chance; otherwise the display's
+  // own rate is kept.
+  if (!key_handed_over_ && now - last_present_ < kFramePeriod) return;
+  key_handed_over_ = false;
   last_present_ = now;
   view_.Present();
 }
@@ -214,7 +217,11 @@ void SdlHost::AwaitInput(platform::KeyWaitKind kind) {
     if (HandleEvents()) EndOnClose();
     CatchUpMachine();
     PresentIfDue();
-    if (kind == platform::KeyWaitKind::Poll || platform::KeyWaiting()) return;
+    if (platform::KeyWaiting()) {
+      key_handed_over_ = true;
+      return;
+    }
+    if (kind == platform::KeyWaitKind::Poll) return;
     // Sleep until the next frame is due or an event comes.
     const auto until_frame = duration_cast<milliseconds>(last_present_ + kFramePeriod - Clock::now());
     SDL_WaitEventTimeout(nullptr, static_cast<int>(std::clamp<int64_t>(until_frame.count(), 1, 17)));

@@ -67,6 +67,7 @@ class SdlHost final : public platform::Host {
   int measurements_ = 0;
   double smoothed_lead_ = 0;  // audio samples the real clock is ahead of what the device asked for
   bool key_since_report_ = false;
+  bool key_handed_over_ = false;  // the program has a key to answer: present its answer at once
   SDL_Scancode held_scancode_ = SDL_SCANCODE_UNKNOWN;  // the last key pressed, while it is held
   platform::PcKey held_key_ = platform::PcKey::Esc;
   Clock::time_point next_repeat_;

@@ -25,8 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 using tools::SiteRecord;
 
-// The data set under test: the full data set, staged beside the sample files.
-const std::string kDataDir = std::string(LANDGUIDE_SOURCE_DIR) + "/data/full";
+// The data set under test: the one the program ships with.
+const std::string kDataDir = std::string(LANDGUIDE_SOURCE_DIR) + "/data";
 const std::string kSourceDir = std::string(LANDGUIDE_SOURCE_DIR) + "/data/src";
 
 constexpr auto kUnknownFounded = platform::Cp862("             עודי אל");
@@ -279,7 +279,6 @@ TEST(Program, FindsASiteAndShowsItsDescriptionFromTheDataSet) {
   fs::create_directories(dir / "out");
   for (const auto& entry : fs::directory_iterator(kDataDir))
     if (entry.is_regular_file()) fs::copy_file(entry.path(), dir / entry.path().filename());
-  fs::copy_file(fs::path(LANDGUIDE_SOURCE_DIR) / "data" / "CGA.BGI", dir / "CGA.BGI");
   // The Latin key that the Israeli layout gives each Hebrew letter.
   const std::string latin = "tcdsvuzjyhlfkonibxg;p.mera,";
   const std::string hebrew(platform::Cp862("אבגדהוזחטיךכלםמןנסעףפץצקרשת").view());

@@ -50,6 +50,29 @@ TEST(Display, PixelsOutsideTheScreenAreIgnoredAndReadAsZero) {
   EXPECT_TRUE(std::all_of(memory.begin(), memory.end(), [](uint8_t b) { return b == 0; }));
 }
 
+TEST(Display, ARowFillPaintsExactlyItsSpanFromThePattern) {
+  testing_support::TestHost host;
+  struct Span {
+    int x1, x2;
+    uint8_t pattern;
+  };
+  // Spans inside one byte, across byte edges, over whole bytes, and clipped at both screen edges.
+  const Span spans[] = {{0, 0, 0xFF}, {1, 2, 0xFF}, {3, 4, 0xFF}, {2, 13, 0xA5}, {8, 23, 0x3C},
+                        {5, 6, 0x00}, {-7, 3, 0xFF}, {315, 400, 0x81}, {200, 100, 0xFF}};
+  for (const Span& span : spans) {
+    SetVideoMode(VideoMode::Graphics);
+    for (int x = 0; x < kGraphicsWidth; ++x) PutPixel(x, 7, 1);
+    FillPixelRow(7, span.x1, span.x2, span.pattern, 2);
+    for (int x = 0; x < kGraphicsWidth; ++x) {
+      const bool inside = x >= span.x1 && x <= span.x2;
+      const int expected = !inside ? 1 : (span.pattern & (0x80 >> (x % 8))) ? 2 : 0;
+      ASSERT_EQ(GetPixel(x, 7), expected) << span.x1 << ".." << span.x2 << " at " << x;
+    }
+    EXPECT_EQ(GetPixel(0, 6), 0);
+    EXPECT_EQ(GetPixel(0, 8), 0);
+  }
+}
+
 TEST(Display, TextBytesWrittenInGraphicsModeShowAsPixelsOfTheTopRow) {
   testing_support::TestHost host;
   SetVideoMode(VideoMode::Graphics);

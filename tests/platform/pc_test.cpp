@@ -319,11 +319,15 @@ TEST_F(PcTest, SilenceBeforeTheNextSoundIsOfferedOnlyWhenTheSpeakersRest) {
   // Right after the tone the cone still moves; well after it, the silence runs to the next tone.
   EXPECT_EQ(SilentSamplesFrom(stop + 10), 0u);
   EXPECT_EQ(SilentSamplesFrom(stop + 9'600), second_onset - stop - 9'600);
-  // Once the last change lies behind, there is no next sound to skip to.
+  // With no change to come, the silence runs to the present moment of machine time.
   AdvanceMachineMilliseconds(300);
   NoSound();
-  AdvanceMachineMilliseconds(300);
-  EXPECT_EQ(SilentSamplesFrom(AudioSampleAtClock(MachineClocks())), 0u);
+  const uint64_t quiet = AudioSampleAtClock(MachineClocks()) + 9'600;
+  AdvanceMachineMilliseconds(400);
+  // Channel 2's gate switched on with the data bit off changes nothing that can be heard.
+  PortWrite(kSystemControlPort, 0x01);
+  AdvanceMachineMilliseconds(100);
+  EXPECT_EQ(SilentSamplesFrom(quiet), AudioSampleAtClock(MachineClocks()) - quiet);
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ TEST_F(ProgramRendererTest, EncodedPicturesDrawBackExactlyWithTheProgramsOwnRend
 }
 
 TEST_F(ProgramRendererTest, TheDataSetsDecoderAgreesWithTheProgramOnTheShippedPictures) {
-  const std::string dir = std::string(LANDGUIDE_SOURCE_DIR) + "/data/full/";
+  const std::string dir = std::string(LANDGUIDE_SOURCE_DIR) + "/data/";
   for (const std::string name : {"MAP1", "MAP8", "MAP12", "map0"}) {
     const auto bytes = tools::ReadWholeFile(dir + name);
     WritePicture("PICT", bytes);

@@ -5,6 +5,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/cp862.h"
+
 namespace tools {
 namespace {
 
@@ -102,23 +104,10 @@ void ParsePsf2(PsfFont& font, const std::vector<uint8_t>& d, const std::string& 
       ++at;
       continue;
     }
-    char32_t c = 0;
-    std::size_t extra = 0;
-    if (lead < 0x80) {
-      c = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      c = lead & 0x1F;
-      extra = 1;
-    } else if ((lead & 0xF0) == 0xE0) {
-      c = lead & 0x0F;
-      extra = 2;
-    } else {
-      c = lead & 0x07;
-      extra = 3;
-    }
-    if (at + extra >= d.size()) break;
-    for (std::size_t k = 1; k <= extra; ++k) c = (c << 6) | (d[at + k] & 0x3F);
-    at += 1 + extra;
+    std::size_t length = 0;
+    const char32_t c = platform::DecodeUtf8(d, d.size(), at, length);
+    if (length == 0) break;
+    at += length;
     if (!in_sequence) font.glyph_of.emplace(c, static_cast<int>(glyph));
   }
 }
