@@ -4,7 +4,7 @@ JOBS  ?= $(shell nproc)
 # Debian packages the build needs, from Debian 12 (bookworm), the release the project is built on.
 PACKAGES = cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev console-setup-linux zlib1g-dev libfribidi-dev libproj-dev libbenchmark-dev
 
-.PHONY: run test test-sanitize soak fuzz bench build deps clean font data
+.PHONY: run test test-sanitize test-window soak fuzz bench build deps clean font data
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
@@ -48,6 +48,15 @@ bench:
 	bench/run_benchmarks.sh $(BUILD) . $(BENCH_RUNS)
 
 BENCH_RUNS ?= 10
+
+# The desktop program in a virtual X server, driven by xdotool and captured by ImageMagick, against the
+# runner's dumps. Without these packages the test skips itself, so `make test` does not need them.
+WINDOW_PACKAGES = xvfb xdotool imagemagick faketime
+test-window:
+	$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(WINDOW_PACKAGES)"
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -R WindowTest
 
 # The long soak: random sessions of 10,000 and 100,000 keys through the sanitized runner.
 soak: deps

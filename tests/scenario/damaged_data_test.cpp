@@ -57,6 +57,9 @@ struct DamageCase {
   bool needs_unprivileged = false;  // the owner's permissions do not bind root
 };
 
+// Test names and failure messages show a case by its name.
+void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
+
 std::string Repeat(std::size_t count, char byte) { return std::string(count, byte); }
 
 // Damage makers, each over the shipped copy of the file.

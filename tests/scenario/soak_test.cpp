@@ -6,16 +6,18 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/runner.h"
@@ -77,6 +79,8 @@ Script MakeSession(int wanted, uint32_t seed) {
   static const std::vector<std::string> moves = {"{Up}", "{Down}", "{Left}", "{Right}", "7", "8", "4", "6", "1", "2", "3", "+", "{F3}"};
   static const std::vector<std::string> pages = {"{PgDn}", "{PgUp}", "{PgDn}"};
   static const std::vector<std::string> letters = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L"};
+  // The search takes the lower-case Latin keys of the Hebrew letters.
+  static const std::vector<std::string> initials = {"a", "b", "c", "d", "e", "g", "h", "k", "l", "m", "n", "t", "v"};
   static const std::vector<std::string> digits = {"1", "2", "3", "4", "5", "6", "7", "8", "0", "{Bksp}"};
   static const std::vector<std::string> answers = {"1", "2", "3", "4", "5", "0", "{Bksp}", "x"};
 
@@ -94,7 +98,7 @@ Script MakeSession(int wanted, uint32_t seed) {
           tour += k.Mix(moves, 5 + k.Below(30)) + "{F3}";
           switch (k.Below(5)) {
             case 0: tour += "{F4}" + k.Mix(pages, k.Below(6)) + "{Enter}"; break;
-            case 1: tour += "{F5}" + k.Pick(letters) + k.Mix(digits, 1 + k.Below(3)) + "{Enter}"; break;
+            case 1: tour += "{F5}" + k.Pick(initials) + k.Mix(digits, 1 + k.Below(3)) + "{Enter}"; break;
             case 2: tour += "{F1}" + k.Mix(help, k.Below(8)) + "{F9}"; break;
             case 3: tour += "{F2}" + (k.Below(4) == 0 ? std::string("X") : k.Pick(letters)); break;
             default: tour += k.AnyKey(); break;
@@ -136,7 +140,7 @@ struct SoakRun {
   std::string standard_error;
 };
 
-// Runs the runner in `dir` over a key file and takes the child's own peak resident size.
+// Runs the runner in the scenario's directory over a key file, watching its resident size.
 SoakRun RunSession(const testing_support::Scenario& scenario, const Script& script, const std::string& tag) {
   const fs::path keys = scenario.dir() / ("keys-" + tag);
   std::ofstream(keys, std::ios::binary) << script.text;
@@ -172,11 +176,22 @@ SoakRun RunSession(const testing_support::Scenario& scenario, const Script& scri
   const int started = posix_spawn(&child, binary.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (started != 0) return run;
+  // The child's own high-water mark of resident memory, read while it runs. (The resource usage that
+  // wait4 gives would not do: it counts the memory of this test process, which the child shared until
+  // it started the runner.) The mark only rises, so the last reading before the end is the peak but
+  // for the last moments of the run.
+  const std::string status_file = "/proc/" + std::to_string(child) + "/status";
   int status = 0;
-  rusage usage{};
-  if (wait4(child, &status, 0, &usage) != child) return run;
+  for (;;) {
+    std::ifstream proc(status_file);
+    for (std::string line; std::getline(proc, line);)
+      if (line.rfind("VmHWM:", 0) == 0) run.peak_rss_kib = std::max(run.peak_rss_kib, std::stol(line.substr(6)));
+    const pid_t done = waitpid(child, &status, WNOHANG);
+    if (done == child) break;
+    if (done < 0) return run;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
   run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  run.peak_rss_kib = usage.ru_maxrss;
   run.trace = testing_support::HeadlessRun{0, "", "", out}.TraceTexts();
   run.standard_error = testing_support::ReadWholeFile(errors);
   return run;
