@@ -74,6 +74,13 @@ void Spend(uint32_t cost) {
 
 bool Channel2Gate() { return (pc.port_b & 1) != 0; }
 
+// Clocks into the present period. The players poll the timer in tight loops, and a count started
+// within the last hour fits a 32-bit division, which is far cheaper than a 64-bit one.
+uint32_t ClocksIntoPeriod(uint64_t elapsed, uint32_t period) {
+  if (elapsed <= UINT32_MAX) return static_cast<uint32_t>(elapsed) % period;
+  return static_cast<uint32_t>(elapsed % period);
+}
+
 // The count a channel shows at a clock.
 uint16_t CurrentCount(const TimerChannel& channel, uint64_t clock) {
   if (!channel.counting) return static_cast<uint16_t>(channel.reload);
@@ -82,9 +89,9 @@ uint16_t CurrentCount(const TimerChannel& channel, uint64_t clock) {
   if (channel.mode == 3) {
     // Square wave: the count falls by two each clock through the reload value, twice a period.
     const uint32_t half = channel.reload / 2 == 0 ? 1 : channel.reload / 2;
-    count = channel.reload - static_cast<uint32_t>((elapsed % half) * 2);
+    count = channel.reload - ClocksIntoPeriod(elapsed, half) * 2;
   } else {
-    count = channel.reload - static_cast<uint32_t>(elapsed % channel.reload);
+    count = channel.reload - ClocksIntoPeriod(elapsed, channel.reload);
   }
   return static_cast<uint16_t>(count);
 }

@@ -83,6 +83,13 @@ TEST_F(PcTest, SystemClockChannelCountsDownThrough65536PerTickAndHoldsItsLatch) 
   PortWrite(kTimerControlPort, 0x00);
   const uint16_t count = static_cast<uint16_t>(PortRead(kTimerChannel0Port) | PortRead(kTimerChannel0Port) << 8);
   EXPECT_EQ(count, static_cast<uint16_t>(65536 - at % 65536));
+
+  // After more than an hour of running (more clocks than 32 bits hold) it counts on the same way.
+  AdvanceMachineTime((uint64_t{1} << 32) + 12345);
+  const uint64_t late = MachineClocks();
+  PortWrite(kTimerControlPort, 0x00);
+  const uint16_t late_count = static_cast<uint16_t>(PortRead(kTimerChannel0Port) | PortRead(kTimerChannel0Port) << 8);
+  EXPECT_EQ(late_count, static_cast<uint16_t>(65536 - late % 65536));
 }
 
 TEST_F(PcTest, Channel2RateGeneratorReadByLowByteAfterLatch) {
