@@ -160,6 +160,13 @@ void DrawLine(int x1, int y1, int x2, int y2) {
       FillPixelRow(y, std::min(x1, x2), std::max(x1, x2), 0xFF, static_cast<uint8_t>(state.colour & kMaxColour));
     return;
   }
+  if (x1 == x2 && pattern == 0xFFFF) {
+    // A solid vertical line (the map border) is a short row piece on each of its rows.
+    const int columns = state.thickness == THICK_WIDTH ? 1 : 0;
+    for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y)
+      FillPixelRow(y, x1 - columns, x1 + columns, 0xFF, static_cast<uint8_t>(state.colour & kMaxColour));
+    return;
+  }
   if (y1 == y2) {
     // Horizontal and vertical lines take the pattern by absolute coordinate.
     for (int x = std::min(x1, x2); x <= std::max(x1, x2); ++x)
