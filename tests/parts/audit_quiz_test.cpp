@@ -15,52 +15,11 @@
 #include "platform/platform.h"
 #include "tests/support/temp_dir.h"
 #include "quiz/quiz.h"
+#include "tests/parts/quiz_fixture.h"
 
 namespace {
 
-using testing_support::TempDir;
 
-// Types each step's keys, one per key wait; a step may look at the screen before it types.
-class ScriptHost final : public Host {
- public:
-  ScriptHost() {
-    ResetPlatform();
-    InstallHost(*this);
-  }
-  ~ScriptHost() override { RemoveHost(); }
-
-  void Then(std::string keys) {
-    steps_.push_back([keys] { return keys; });
-  }
-  void Then(std::function<std::string()> step) { steps_.push_back(std::move(step)); }
-
-  void AwaitInput(KeyWaitKind kind) override {
-    if (pending_.empty() && !steps_.empty()) {
-      const std::string keys = steps_.front()();
-      steps_.pop_front();
-      // A 0 byte and the byte after it are one keystroke, as an extended key arrives.
-      for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (keys[i] == '\0' && i + 1 < keys.size()) {
-          pending_.push_back({0, static_cast<uint8_t>(keys[++i])});
-        } else {
-          pending_.push_back({static_cast<uint8_t>(keys[i])});
-        }
-      }
-    }
-    if (pending_.empty()) {
-      if (kind == KeyWaitKind::Blocking) Halt(124);
-      return;
-    }
-    PushKeyBytes(pending_.front());
-    pending_.pop_front();
-  }
-  void Pause() override {}
-  void Trace(std::string_view) override {}
-
- private:
-  std::deque<std::function<std::string()>> steps_;
-  std::deque<std::vector<uint8_t>> pending_;
-};
 
 using Pixels = std::vector<uint8_t>;
 
@@ -84,22 +43,7 @@ void Text(int x, int y, int size, int colour, std::string_view text) {
   outtextxy(x, y, text);
 }
 
-std::string RightAligned(std::string_view text, std::size_t width) {
-  return std::string(width - text.size(), ' ') + std::string(text);
-}
 
-// Every site usable, with its own name and location; the types and foundings repeat, so that the
-// sites of a question must be chosen for their differences.
-void FillSiteTable() {
-  static constexpr std::array<std::string_view, 7> kTypes = {"kibbutz", "moshav", "city", "town",
-                                                              "village", "park", "moshava"};
-  for (int16_t s = 1; s <= kSiteCount; ++s) {
-    SiteTable.Name[s] = RightAligned("site " + std::to_string(s), 15);
-    SiteTable.Location[s] = RightAligned("place " + std::to_string(s), 30);
-    SiteTable.Founded[s] = RightAligned(std::to_string(1850 + s % 60), 20);
-    SiteTable.SiteType[s] = RightAligned(kTypes[static_cast<std::size_t>(s % 7)], 25);
-  }
-}
 
 std::string FactOf(int16_t kind, int16_t site) {
   switch (kind) {
@@ -148,22 +92,7 @@ void DrawQuestionHead(int16_t kind, int16_t subject) {
   }
 }
 
-class AuditQuizTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_.CopyFromData("CGA.BGI");
-    int driver = CGA;
-    int mode = CGAC0;
-    initgraph(driver, mode, "");
-    ASSERT_EQ(graphresult(), grOk);
-    VoiceMode = '3';
-    FillSiteTable();
-    Quiz = QuizSession{};
-  }
-
-  ScriptHost host_;
-  TempDir dir_;
-};
+using AuditQuizTest = quiz_testing::QuizScreenTest;
 
 TEST_F(AuditQuizTest, EveryKindOfQuestionDrawsItsTextsInTheirPlaces) {
   std::set<int16_t> kinds;

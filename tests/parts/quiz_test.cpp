@@ -15,91 +15,28 @@
 #include "platform/platform.h"
 #include "tests/support/temp_dir.h"
 #include "quiz/quiz.h"
+#include "tests/parts/quiz_fixture.h"
 
 namespace {
 
-using testing_support::TempDir;
+using quiz_testing::RightAligned;
 
-// Types each step's keys when the program waits; a step may look at the quiz to decide what to type.
-class QuizHost final : public Host {
- public:
-  QuizHost() {
-    ResetPlatform();
-    InstallHost(*this);
-  }
-  ~QuizHost() override { RemoveHost(); }
-
-  void Then(std::string keys) {
-    steps_.push_back([keys] { return keys; });
-  }
-  void Then(std::function<std::string()> step) { steps_.push_back(std::move(step)); }
-  void ThenExtended(uint8_t scan_code) { Then(std::string{'\0', static_cast<char>(scan_code)}); }
-
-  void AwaitInput(KeyWaitKind kind) override {
-    if (pending_.empty() && !steps_.empty()) {
-      const std::string keys = steps_.front()();
-      steps_.pop_front();
-      // A 0 byte and the byte after it are one keystroke, as an extended key arrives.
-      for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (keys[i] == '\0' && i + 1 < keys.size()) {
-          pending_.push_back({0, static_cast<uint8_t>(keys[i + 1])});
-          ++i;
-        } else {
-          pending_.push_back({static_cast<uint8_t>(keys[i])});
-        }
-      }
-    }
-    if (pending_.empty()) {
-      if (kind == KeyWaitKind::Blocking) Halt(124);
-      return;
-    }
-    PushKeyBytes(pending_.front());
-    pending_.pop_front();
-  }
-  void Pause() override {}
-  void Trace(std::string_view event) override {
-    if (event == "tone 200") ++beeps;
-  }
-
-  int beeps = 0;
-
- private:
-  std::deque<std::function<std::string()>> steps_;
-  std::deque<std::vector<uint8_t>> pending_;
-};
 
 constexpr auto kUnknown = Cp862("             עודי אל");
 constexpr std::array<uint8_t, 8> kCrossHatch = {0x18, 0x24, 0x42, 0x81, 0x81, 0x42, 0x24, 0x18};
 
-std::string RightAligned(std::string_view text, std::size_t width) {
-  return std::string(width - text.size(), ' ') + std::string(text);
-}
 
-// A site table in which most sites are usable, many share a type or a founding year, and the sites
-// the quiz must never use are otherwise perfectly usable.
-void FillSiteTable() {
-  static constexpr std::array<std::string_view, 7> kTypes = {"kibbutz", "moshav", "city", "town",
-                                                              "village", "park", "moshava"};
-  for (int16_t s = 1; s <= kSiteCount; ++s) {
-    SiteTable.Name[s] = RightAligned("site " + std::to_string(s), 15);
-    SiteTable.Location[s] = RightAligned("place " + std::to_string(s), 30);
-    SiteTable.Founded[s] = RightAligned(std::to_string(1850 + s % 60), 20);
-    SiteTable.SiteType[s] = RightAligned(kTypes[static_cast<std::size_t>(s % 7)], 25);
-  }
+// The shared table, with some sites of unknown founding, which the quiz must never use.
+void FillSiteTableWithUnknowns() {
+  quiz_testing::FillSiteTable();
   for (int16_t s : {5, 17, 40, 111, 250}) SiteTable.Founded[s] = kUnknown.view();
 }
 
-class QuizTest : public ::testing::Test {
+class QuizTest : public quiz_testing::QuizScreenTest {
  protected:
   void SetUp() override {
-    dir_.CopyFromData("CGA.BGI");
-    int driver = CGA;
-    int mode = CGAC0;
-    initgraph(driver, mode, "");
-    ASSERT_EQ(graphresult(), grOk);
-    VoiceMode = '3';
-    FillSiteTable();
-    Quiz = QuizSession{};
+    QuizScreenTest::SetUp();
+    FillSiteTableWithUnknowns();
   }
 
   // The keys that answer the question on the screen rightly or wrongly.
@@ -110,8 +47,6 @@ class QuizTest : public ::testing::Test {
     };
   }
 
-  QuizHost host_;
-  TempDir dir_;
 };
 
 bool CellHasInk(int x, int y, int size, int background) {
